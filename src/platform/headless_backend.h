@@ -1,0 +1,29 @@
+// The scripted backend for tests: keys come from a list, the picture stays
+// in the cell buffer, console lines are collected.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Thrown by ReadKey when the script has no key left: the test then reads the
+// screen as the program left it while waiting.
+struct ScriptExhausted {};
+
+class HeadlessBackend : public PlatformBackend {
+ public:
+  void Open() override { opened = true; }
+  void Present(const ScreenPicture& picture) override;
+  BiosKey ReadKey(const ScreenPicture& picture) override;
+  void Close() override { closed = true; }
+  void WriteConsoleLine(std::string_view line) override { consoleLines.emplace_back(line); }
+
+  std::deque<BiosKey> keys;
+  std::vector<std::string> consoleLines;  // code page 437 bytes
+  ScreenPicture lastPicture;
+  int keysRead = 0;
+  bool opened = false;
+  bool closed = false;
+};

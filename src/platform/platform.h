@@ -1,0 +1,57 @@
+// The platform layer: the one seam between the program and the machine it
+// runs on. Everything above it speaks code page 437 bytes, BIOS attribute
+// bytes and PC keyboard scan codes; only the backends know terminals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the user should see: the visible cell page and the cursor.
+struct ScreenPicture {
+  const uint8_t* cells = nullptr;  // 80 columns x 50 rows of (character, attribute)
+  int rows = 25;                   // rows shown: 25 or 50
+  int cursorColumn = 1;            // 1-based
+  int cursorRow = 1;               // 1-based
+  uint8_t cursorShape = 1;         // 0 hidden, 1 underline, 2 lower half, 3 block
+  bool brightBackgrounds = false;  // attribute bit 7: bright background, else blink
+};
+
+// One keystroke as the enhanced-keyboard BIOS read gives it: a character code
+// and a scan code. Keys without a character have character 0.
+struct BiosKey {
+  uint8_t character = 0;
+  uint8_t scan = 0;
+};
+
+// The only class hierarchy of the program: a terminal and a scripted backend.
+class PlatformBackend {
+ public:
+  virtual ~PlatformBackend() = default;
+  // Enters the full screen (terminal) or does nothing (headless).
+  virtual void Open() = 0;
+  // Shows the picture now.
+  virtual void Present(const ScreenPicture& picture) = 0;
+  // Waits for the next key; the picture passed is shown while waiting.
+  virtual BiosKey ReadKey(const ScreenPicture& picture) = 0;
+  // Leaves the full screen and restores the terminal; safe to call twice.
+  virtual void Close() = 0;
+  // Prints one console line (code page 437 bytes) after the full screen is left.
+  virtual void WriteConsoleLine(std::string_view line) = 0;
+};
+
+// The backend in use; the terminal backend unless a test installs another.
+PlatformBackend& ActiveBackend();
+void UseBackend(PlatformBackend* backend);
+
+// Thrown to end the program from anywhere (a fatal report, the usage text):
+// the main routine catches it, closes the backend and returns the code.
+struct ProgramExit {
+  int code = 0;
+};
+[[noreturn]] void EndProgram(int code);
+
+// Shows the picture during long work (loading, saving, compiling), at most
+// about every 30 ms, so progress is seen without slowing the work down.
+void PresentDuringWork(const ScreenPicture& picture);

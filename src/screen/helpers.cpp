@@ -1,0 +1,71 @@
+#include "screen/helpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+std::string PadLeft(std::string digits, uint8_t width, char pad) {
+  if (digits.size() < width) digits.insert(0, width - digits.size(), pad);
+  return digits;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name) {
+  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return close(fd) == 0 && regular;
+}
+
+int32_t FileSizeOf(const std::string& name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  if (info.st_size > INT32_MAX) return INT32_MAX;
+  return static_cast<int32_t>(info.st_size);
+}
+
+std::string ByteToText(uint8_t value, uint8_t width, char pad) {
+  return PadLeft(std::to_string(value), width, pad);
+}
+
+std::string WordToText(uint16_t value, uint8_t width, char pad) {
+  return PadLeft(std::to_string(value), width, pad);
+}
+
+std::string LongToText(int32_t value, uint8_t width, char pad) {
+  return PadLeft(std::to_string(value), width, pad);
+}
+
+std::string ByteToHex(uint8_t value) {
+  return {HexDigits[value >> 4], HexDigits[value & 0x0F]};
+}
+
+std::string WordToHex(uint16_t value) {
+  return ByteToHex(static_cast<uint8_t>(value >> 8)) + ByteToHex(static_cast<uint8_t>(value));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+// The empty text clamps both positions to 0, and position 0 of a
+// length-prefixed text is its length byte: the result is one character 0.
+std::string Slice(std::string_view text, uint8_t first, uint8_t last) {
+  if (text.empty()) return std::string(1, '\0');
+  size_t length = text.size();
+  size_t from = first > length ? length : first;
+  size_t to = last > length ? length : last;
+  if (from > to) return {};
+  if (from == 0) return std::string(1, static_cast<char>(length)) + std::string(text.substr(0, to));
+  return std::string(text.substr(from - 1, to - from + 1));
+}

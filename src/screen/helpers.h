@@ -1,0 +1,20 @@
+// Small text, number and file helpers shared by the whole program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// True when the file can be opened for reading and writing.
+bool FileExists(const std::string& name);
+// The file's size in bytes, or -1 when it cannot be measured.
+int32_t FileSizeOf(const std::string& name);
+
+std::string ByteToText(uint8_t value, uint8_t width, char pad);
+std::string WordToText(uint16_t value, uint8_t width, char pad);
+std::string LongToText(int32_t value, uint8_t width, char pad);
+std::string ByteToHex(uint8_t value);
+std::string WordToHex(uint16_t value);
+std::string UpperCase(std::string_view text);
+// Characters first to last (from 1), both clamped to the text's length.
+std::string Slice(std::string_view text, uint8_t first, uint8_t last);

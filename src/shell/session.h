@@ -1,0 +1,33 @@
+// The run-time state that most of the program reads: one record of byte
+// fields, and the shared cursor, file-name and key variables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen/keyboard.h"
+
+struct SessionStateRecord {
+  uint8_t ScreenRows = 25;     // 25 or 50
+  uint8_t PendingMenu = 0;     // 0 none, 1 File, 2 Misc., 3 Compile, 4 Colors, 5 Help
+  uint8_t StringLength = 0;    // columns between the first and last quote of the last analysed line
+  uint8_t MessageCount = 0;    // entries in MessageList
+  uint8_t ScanColumn = 0;      // scratch column counter
+  uint8_t ActiveScreen = 1;    // 1 edit screen, 2 assembler screen
+  uint8_t HasString = 0;       // the last analysed line holds a double quote
+  uint8_t CustomFont = 0;      // the custom character set is in use
+  uint8_t ColouredSyntax = 0;  // syntax colouring of the edit window
+  uint8_t OverwriteMode = 0;   // typed characters replace instead of insert
+  uint8_t QuitRequested = 0;   // leave the main loop
+};
+extern SessionStateRecord SessionState;
+
+extern uint8_t CursorColumn;  // 1 to 79
+extern int32_t CursorRow;     // row in the edit window, from 1
+extern int32_t ScrollOffset;  // source lines above the window
+extern std::string BaseName;  // the source's name in upper case, without ".ASM"
+extern KeyCode LastKey;
+extern std::string HelpTopic;
+
+// Puts every field back to its value at program start, for tests.
+void ResetSessionState();

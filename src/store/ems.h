@@ -1,0 +1,33 @@
+// Access to expanded memory: small operations over the driver's functions
+// that never stop the program; each records the driver's status on failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int EmsPageBytes = 16384;
+
+extern uint8_t EmsLastError;
+extern uint16_t EmsVersion;  // major * 10 + minor
+extern uint16_t EmsTotalPages;
+extern uint16_t EmsFreePages;
+extern uint16_t EmsFrameSegment;
+
+constexpr uint16_t EmsFailure = 0xFFFF;
+
+bool EmsDriverPresent();
+uint16_t EmsGetVersion();
+uint16_t EmsGetTotalPages();
+uint16_t EmsGetFreePages();
+uint16_t EmsGetFrameSegment();
+uint16_t EmsAllocate(uint16_t pages);  // the handle, or EmsFailure
+bool EmsMapPage(uint16_t handle, uint16_t logicalPage, uint8_t physicalPage);
+bool EmsFree(uint16_t handle);
+// The 16 KB window of physical page n of the frame.
+uint8_t* EmsPhysicalPage(uint8_t n);
+std::string EmsErrorText();
+
+// Start-up: finds the driver and records version, page counts and frame.
+void InitEms();
+// Zeroes this Part's globals, for tests.
+void ResetEmsState();

@@ -1,0 +1,37 @@
+// The paged store of source lines: LineCapacity lines of exactly 78
+// characters, kept 210 to a 16 KB expanded-memory page, one page cached.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+constexpr int LineWidth = 78;
+constexpr int LinesPerPage = 210;
+
+using SourceLine = std::array<uint8_t, LineWidth>;
+
+extern const SourceLine BlankLine;
+extern uint16_t EmsHandle;
+extern uint16_t PageCount;
+extern int32_t LineCapacity;
+extern int16_t CachedPage;  // -1: no page cached yet
+extern uint8_t PageCache[16384];
+
+inline std::string_view LineText(const SourceLine& line) {
+  return {reinterpret_cast<const char*>(line.data()), line.size()};
+}
+// The first 78 characters of text, blank-padded when shorter.
+SourceLine MakeLine(std::string_view text);
+
+void SelectPage(uint16_t page);
+void WriteLine(int32_t line, const SourceLine& text);
+SourceLine ReadLine(int32_t line);
+void WriteChar(int32_t line, uint8_t column, uint8_t character);
+uint8_t ReadChar(int32_t line, uint8_t column);
+int32_t FindLastUsedLine();
+// Writes BlankLine into every line from 1 to LineCapacity.
+void ClearStore();
+
+// Forgets the cached page and the handle, for tests.
+void ResetLineStore();

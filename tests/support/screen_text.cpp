@@ -1,0 +1,20 @@
+#include "screen_text.h"
+
+#include "platform/cp437.h"
+#include "screen/helpers.h"
+#include "screen/text_screen.h"
+
+std::string ScreenRowText(int y, int from, int to) {
+  std::string out;
+  for (int x = from; x <= to; ++x) AppendUtf8(out, Cp437ToUnicode(CellChar(x, y)));
+  return out;
+}
+
+std::string ScreenRowAttributes(int y, int from, int to) {
+  std::string out;
+  for (int x = from; x <= to; ++x) {
+    if (x > from) out += ' ';
+    out += ByteToHex(CellAttr(x, y));
+  }
+  return out;
+}

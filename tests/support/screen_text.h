@@ -1,0 +1,9 @@
+// Test helpers that read the cell buffer as text.
+#pragma once
+
+#include <string>
+
+// Row y (1-based) of the visible page, columns from..to, as UTF-8.
+std::string ScreenRowText(int y, int from = 1, int to = 80);
+// The attribute bytes of row y, columns from..to, as two hex digits each.
+std::string ScreenRowAttributes(int y, int from = 1, int to = 80);
