@@ -1,0 +1,45 @@
+// A compilation: pass 1 with its symbol tables and per-line state, pass 2,
+// the header check, checksums and the output file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int LabelSlots = 128;
+constexpr int ConstantSlots = 500;
+constexpr int VariableSlots = 500;
+constexpr int SymbolNameWidth = 21;
+
+struct LabelEntry {
+  std::string name;
+  uint16_t address = 0;
+};
+struct ConstantEntry {
+  std::string name;  // with its leading "!"
+  uint16_t value = 0;
+  uint8_t size = 0;  // 1 byte, 2 word
+};
+struct VariableEntry {
+  std::string name;
+  uint16_t value = 0;
+};
+
+// Entries from 1; entry 0 is unused.
+extern LabelEntry LabelTable[LabelSlots + 1];
+extern ConstantEntry ConstantTable[ConstantSlots + 1];
+extern VariableEntry VariableTable[VariableSlots + 1];
+extern uint16_t LabelCount;
+extern uint16_t ConstantCount;
+extern uint16_t VariableCount;
+
+// State of the line pass 1 is handling.
+extern bool LineRecognised;
+extern std::string LinePrefix;  // the line number as text, no leading blanks
+
+// Adds LinePrefix + text to the message list.
+void AddLineMessage(std::string_view text);
+// ": Too many stuff on line." when TokenCount exceeds limit.
+void CheckTokenLimit(int limit);
+
+// Runs a whole compilation in GamePak mode (.GB) or subroutine mode (.BIN).
+void CompileSource(bool gamePak);

@@ -1,0 +1,39 @@
+// Turns an analysed line into tokens, and the literal conversions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/line_store.h"
+
+constexpr int TokenSlots = 40;
+constexpr int TokenTextWidth = 40;
+
+// Kinds beyond the column codes the analyzer gives.
+constexpr uint8_t KindBitNumber = 0;  // the entry after a bit operand
+constexpr uint8_t KindVariable = 81;
+constexpr uint8_t KindComma = 253;
+constexpr uint8_t KindEmpty = 254;
+constexpr uint8_t KindUnknown = 255;
+
+struct Token {
+  std::string text;  // at most 40 characters
+  uint8_t kind = KindEmpty;
+  uint16_t value = 0;
+};
+
+// Entries 1 to 40; entry 0 is unused.
+extern Token TokenTable[TokenSlots + 1];
+extern int TokenCount;
+
+// Reads the ColumnCode that AnalyzeLine just left for this same line.
+int TokenizeLine(const SourceLine& text);
+
+uint8_t ParseHexByte(std::string_view text);
+uint16_t ParseHexWord(std::string_view text);
+uint8_t ParseBinByte(std::string_view text);
+uint16_t ParseBinWord(std::string_view text);
+uint8_t ParseDecByte(std::string_view text);
+uint16_t ParseDecWord(std::string_view text);
+int32_t ParseDecLong(std::string_view text);
