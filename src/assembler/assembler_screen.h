@@ -1,0 +1,21 @@
+// The two screens between the menu bar and the status line: the edit screen
+// and the assembler screen with its status and error panes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr uint8_t StatusAttribute = 0x1F;
+constexpr uint8_t ShortJumpAttribute = 0x13;
+
+void DrawActiveScreen();
+void ShowMessages();
+// Clears the error pane's interior, as at the start of a compilation.
+void ClearErrorPane();
+// A status text at column 3 of a status pane row.
+void ShowStatusText(int row, std::string_view text, uint8_t attribute = StatusAttribute);
+// A line number right-aligned in 4 columns at column 10 of a status row.
+void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute = StatusAttribute);
+
+// When set, every status text is also handed here (the batch assembler's -v).
+extern void (*StatusTextEcho)(std::string_view text);

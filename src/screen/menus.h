@@ -1,0 +1,19 @@
+// The menu bar, the status line and the generic pull-down chooser.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr uint8_t MenuCancelled = 0;
+constexpr uint8_t MenuLeft = 254;
+constexpr uint8_t MenuRight = 255;
+
+void DrawDesktop();
+// Box with its top-left frame corner at (x, y); returns the chosen item
+// (from 1, separators counted), MenuCancelled, MenuLeft or MenuRight.
+uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribute,
+                 std::string_view items);
+// Steps 1 to 3 of every menu: save the screen, blank the status line and
+// highlight the menu's title; then the pull-down; then the screen restored.
+uint8_t RunMenuPullDown(int titleColumn, std::string_view title, int hotColumn,
+                        std::string_view items);
