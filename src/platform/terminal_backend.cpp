@@ -1,23 +1,368 @@
+// The terminal backend: ncursesw shows the cell page and reads the keys.
+// Terminal knowledge stays here; the program above speaks code page 437
+// bytes, attribute bytes and PC scan codes.
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/presenter.h"
 
-// Placeholder until the ncursesw presenter lands: prints console lines only.
 namespace {
+
+constexpr int PictureBytes = PictureColumns * MaxPictureRows * 2;
+constexpr int NoCursorStyle = -1;
+// Long enough for a lone Esc to be told from the start of a key sequence,
+// short enough not to be noticed.
+constexpr int EscapeDelayMs = 25;
+
+struct TerminalStateRecord {
+  bool created = false;     // the curses screen exists
+  bool fullScreen = false;  // between Open and Close
+  int colourCount = 0;
+  const char* cursorStyleCapability = nullptr;  // terminfo Ss
+  const char* cursorResetCapability = nullptr;  // terminfo Se
+  uint8_t shownCells[PictureBytes] = {};        // what the terminal shows
+  bool shownValid = false;
+  int shownRows = 0;
+  bool shownBrightBackgrounds = false;
+  int shownCursorStyle = NoCursorStyle;
+  bool noticeShown = false;
+  std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+};
+TerminalStateRecord Terminal;
+
+// Everything a signal handler needs, prepared beforehand: it may only call
+// write and tcsetattr.
+struct SignalRestoreRecord {
+  char bytes[512] = {};
+  int length = 0;
+  termios shellModes{};
+  bool shellModesSaved = false;
+  volatile sig_atomic_t needed = 0;
+};
+SignalRestoreRecord SignalRestore;
+
+constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void WriteAll(const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t written = write(STDOUT_FILENO, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+const char* StringCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+// Copies a capability without its "$<n>" padding, which only tputs interprets.
+void AppendRestoreCapability(const char* value) {
+  if (value == nullptr) return;
+  SignalRestoreRecord& r = SignalRestore;
+  int limit = static_cast<int>(sizeof r.bytes) - 1;
+  for (const char* p = value; *p != 0 && r.length < limit; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    r.bytes[r.length++] = *p;
+  }
+}
+
+const char* CursorResetSequence() {
+  if (Terminal.cursorResetCapability != nullptr) return Terminal.cursorResetCapability;
+  if (Terminal.cursorStyleCapability != nullptr) return tiparm(Terminal.cursorStyleCapability, 0);
+  return nullptr;
+}
+
+void PrepareSignalRestore() {
+  SignalRestore.length = 0;
+  AppendRestoreCapability(CursorResetSequence());
+  AppendRestoreCapability(StringCapability("sgr0"));
+  AppendRestoreCapability(StringCapability("cnorm"));
+  AppendRestoreCapability(StringCapability("rmkx"));
+  AppendRestoreCapability(StringCapability("rmcup"));
+}
+
+void RestoreTerminalFromSignal(int signal) {
+  if (SignalRestore.needed) {
+    SignalRestore.needed = 0;
+    WriteAll(SignalRestore.bytes, static_cast<size_t>(SignalRestore.length));
+    if (SignalRestore.shellModesSaved) {
+      tcsetattr(STDIN_FILENO, TCSANOW, &SignalRestore.shellModes);
+    }
+  }
+  // SA_RESETHAND has put back the default action: this ends the program as
+  // the signal would have (a core dump for a crash).
+  raise(signal);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RestoreTerminalFromSignal;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int signal : TerminatingSignals) sigaction(signal, &action, nullptr);
+  for (int signal : CrashSignals) sigaction(signal, &action, nullptr);
+}
+
+void FlushConsoleText() {
+  if (Terminal.pendingConsoleText.empty()) return;
+  std::fwrite(Terminal.pendingConsoleText.data(), 1, Terminal.pendingConsoleText.size(), stdout);
+  std::fflush(stdout);
+  Terminal.pendingConsoleText.clear();
+}
+
+// The cells carry code page 437 glyphs, which need a UTF-8 terminal.
+void ChooseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void SetUpColours() {
+  bool hasColours = has_colors();
+  if (hasColours) start_color();
+  Terminal.colourCount = UsableColourCount(hasColours, COLORS, COLOR_PAIRS);
+  if (Terminal.colourCount == 8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  int colours = Terminal.colourCount;
+  for (int foreground = 0; foreground < colours; ++foreground) {
+    for (int background = 0; background < colours; ++background) {
+      int pair = ColourPairNumber(foreground, background, colours);
+      if (pair == 0) continue;
+#if NCURSES_EXT_COLORS
+      init_extended_pair(pair, foreground, background);
+#else
+      init_pair(static_cast<short>(pair), static_cast<short>(foreground),
+                static_cast<short>(background));
+#endif
+    }
+  }
+}
+
+// Registers every modified-key sequence under its own code, also those that
+// terminfo already names, so each decodes through one table.
+void RegisterTerminalSequences() {
+  for (int i = 0; i < TerminalSequences.count; ++i) {
+    define_key(TerminalSequences.entries[i].text, FirstSequenceKeyCode() + i);
+  }
+}
+
+void CreateCursesScreen() {
+  if (tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0) SignalRestore.shellModesSaved = true;
+  ChooseUtf8Locale();
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    const char* type = std::getenv("TERM");
+    std::fprintf(stderr, "Torvelix cannot use the terminal type \"%s\".\n",
+                 type != nullptr ? type : "");
+    EndProgram(1);
+  }
+  Terminal.created = true;
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  idlok(stdscr, TRUE);
+  set_escdelay(EscapeDelayMs);
+  SetUpColours();
+  RegisterTerminalSequences();
+  Terminal.cursorStyleCapability = StringCapability("Ss");
+  Terminal.cursorResetCapability = StringCapability("Se");
+  PrepareSignalRestore();
+  InstallSignalHandlers();
+}
+
+void InvalidateShownPicture() {
+  Terminal.shownValid = false;
+  clearok(curscr, TRUE);
+}
+
+void WriteCursorStyle(int parameter) {
+  if (Terminal.cursorStyleCapability == nullptr) return;
+  const char* sequence = tiparm(Terminal.cursorStyleCapability, parameter);
+  if (sequence != nullptr) WriteAll(sequence, std::strlen(sequence));
+}
+
+void ShowSmallTerminalNotice(int rows) {
+  if (!Terminal.noticeShown) {
+    werase(stdscr);
+    Terminal.noticeShown = true;
+    Terminal.shownValid = false;
+  }
+  for (int line = 0; line < 2 && line < LINES; ++line) {
+    std::string text = SmallTerminalNotice(line, COLS, LINES, rows);
+    wmove(stdscr, line, 0);
+    wclrtoeol(stdscr);
+    waddnstr(stdscr, text.c_str(), COLS);
+  }
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void DrawCell(int column, int row, uint8_t character, uint8_t attribute, bool brightBackgrounds) {
+  CellStyle style = StyleForAttribute(attribute, brightBackgrounds, Terminal.colourCount);
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.blink) attributes |= A_BLINK;
+  if (style.reverse) attributes |= A_REVERSE;
+  int pair = ColourPairNumber(style.foreground, style.background, Terminal.colourCount);
+  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
+  cchar_t cell;
+  setcchar(&cell, glyph, attributes, 0, &pair);
+  // The last cell of the screen cannot advance the cursor; the cell is
+  // written all the same.
+  mvwadd_wch(stdscr, row, column, &cell);
+}
+
+void DrawChangedCells(const ScreenPicture& picture) {
+  for (int row = 0; row < picture.rows; ++row) {
+    for (int column = 0; column < PictureColumns; ++column) {
+      int offset = (row * PictureColumns + column) * 2;
+      uint8_t character = picture.cells[offset];
+      uint8_t attribute = picture.cells[offset + 1];
+      if (Terminal.shownValid && Terminal.shownCells[offset] == character &&
+          Terminal.shownCells[offset + 1] == attribute) {
+        continue;
+      }
+      DrawCell(column, row, character, attribute, picture.brightBackgrounds);
+      Terminal.shownCells[offset] = character;
+      Terminal.shownCells[offset + 1] = attribute;
+    }
+  }
+}
+
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void PlaceCursor(const ScreenPicture& picture) {
+  int row = Clamp(picture.cursorRow, 1, picture.rows) - 1;
+  int column = Clamp(picture.cursorColumn, 1, PictureColumns) - 1;
+  wmove(stdscr, row, column);
+  curs_set(picture.cursorShape == 0 ? 0 : 1);
+}
+
+void ApplyCursorStyle(uint8_t shape) {
+  int parameter = CursorStyleParameter(shape);
+  if (parameter == 0 || parameter == Terminal.shownCursorStyle) return;
+  WriteCursorStyle(parameter);
+  Terminal.shownCursorStyle = parameter;
+}
+
+void ShowPicture(const ScreenPicture& picture) {
+  int rows = Clamp(picture.rows, 1, MaxPictureRows);
+  if (!PictureFits(COLS, LINES, rows)) {
+    ShowSmallTerminalNotice(rows);
+    return;
+  }
+  if (Terminal.noticeShown || rows != Terminal.shownRows ||
+      picture.brightBackgrounds != Terminal.shownBrightBackgrounds) {
+    werase(stdscr);
+    Terminal.noticeShown = false;
+    Terminal.shownValid = false;
+  }
+  ScreenPicture clamped = picture;
+  clamped.rows = rows;
+  DrawChangedCells(clamped);
+  Terminal.shownValid = true;
+  Terminal.shownRows = rows;
+  Terminal.shownBrightBackgrounds = picture.brightBackgrounds;
+  PlaceCursor(clamped);
+  wnoutrefresh(stdscr);
+  doupdate();
+  ApplyCursorStyle(picture.cursorShape);
+}
+
+void CloseAtExit();
+
 class TerminalBackend : public PlatformBackend {
  public:
-  void Open() override {}
-  void Present(const ScreenPicture&) override {}
-  BiosKey ReadKey(const ScreenPicture&) override { return BiosKey{13, 0x1C}; }
-  void Close() override {}
+  void Open() override {
+    if (Terminal.fullScreen) return;
+    if (!Terminal.created) {
+      CreateCursesScreen();
+      std::atexit(CloseAtExit);
+    } else {
+      reset_prog_mode();
+    }
+    Terminal.fullScreen = true;
+    Terminal.shownCursorStyle = NoCursorStyle;
+    Terminal.noticeShown = false;
+    InvalidateShownPicture();
+    SignalRestore.needed = 1;
+  }
+
+  void Present(const ScreenPicture& picture) override {
+    if (Terminal.fullScreen) ShowPicture(picture);
+  }
+
+  BiosKey ReadKey(const ScreenPicture& picture) override {
+    Open();
+    for (;;) {
+      ShowPicture(picture);
+      wint_t value = 0;
+      errno = 0;
+      int status = wget_wch(stdscr, &value);
+      if (status == ERR) {
+        if (errno == EINTR) continue;
+        // The terminal is gone: no key can come any more.
+        EndProgram(1);
+      }
+      KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+      if (event.kind == KeyEvent::Kind::Resize) {
+        InvalidateShownPicture();
+        continue;
+      }
+      if (auto key = ToBiosKey(event)) return *key;
+    }
+  }
+
+  void Close() override {
+    if (Terminal.fullScreen) {
+      SignalRestore.needed = 0;
+      const char* reset = CursorResetSequence();
+      if (reset != nullptr && Terminal.shownCursorStyle != NoCursorStyle) {
+        WriteAll(reset, std::strlen(reset));
+      }
+      curs_set(1);
+      endwin();
+      Terminal.fullScreen = false;
+    }
+    FlushConsoleText();
+  }
+
   void WriteConsoleLine(std::string_view line) override {
-    std::printf("%s\n", Cp437ToUtf8(line).c_str());
+    Terminal.pendingConsoleText += Cp437ToUtf8(line);
+    Terminal.pendingConsoleText += '\n';
+    if (!Terminal.fullScreen) FlushConsoleText();
   }
 };
+
+TerminalBackend TheTerminalBackend;
+
+void CloseAtExit() { TheTerminalBackend.Close(); }
+
 }  // namespace
 
-PlatformBackend* CreateTerminalBackend() {
-  static TerminalBackend backend;
-  return &backend;
-}
+PlatformBackend* CreateTerminalBackend() { return &TheTerminalBackend; }

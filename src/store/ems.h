@@ -26,8 +26,11 @@ bool EmsFree(uint16_t handle);
 // The 16 KB window of physical page n of the frame.
 uint8_t* EmsPhysicalPage(uint8_t n);
 std::string EmsErrorText();
+// The driver's binary-coded decimal version byte as major * 10 + minor.
+uint16_t EmsVersionFromBcd(uint8_t version);
 
 // Start-up: finds the driver and records version, page counts and frame.
 void InitEms();
-// Zeroes this Part's globals, for tests.
+// Zeroes the globals above and gives back the driver of program start
+// (present, 512 pages, all free), for tests.
 void ResetEmsState();

@@ -4,14 +4,43 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The path that loading and saving use: the file found for BaseName + ".ASM"
 // (as typed, else by a case-insensitive match of the name in its directory).
 extern std::string SourcePath;
 extern int32_t LastUsedLine;
 
+// What the last load did, for callers that report it themselves.
+struct LoadReportRecord {
+  int32_t linesLoaded = 0;
+  int32_t linesCut = 0;        // longer than 78 characters, cut to their first 78
+  int32_t linesNotLoaded = 0;  // beyond LineCapacity
+  bool failed = false;         // the file could not be opened or read to its end
+  std::string failure;         // the system's reason
+};
+extern LoadReportRecord LoadReport;
+
+// The argument as BaseName: the directory as typed, the file name upper-cased.
+std::string MakeBaseName(std::string_view argument);
 // Points SourcePath at the file for BaseName + ".ASM".
 void LocateSource();
+// Loads with the progress display; a failure or a cut is shown in a box.
 void LoadSource();
+// Loads without drawing anything and without any box (the batch assembler).
+void LoadSourceQuietly();
+// Saves with the progress display; a failure is shown in a box and leaves
+// the old file as it was.
 void SaveSource();
 std::string TrimRight(std::string_view text);
+// The bottom-row progress display of loading and saving: the title and an
+// empty bar, the bar's first cell once the file is open, then the count and
+// one more cell every 10 lines.
+void BeginProgress(std::string_view title);
+void StartProgressBar();
+void CountProgressLine(int32_t line);
+// The lines that tell what a load left out; empty when it took everything.
+std::vector<std::string> LoadCutWarning();
+
+// Forgets the path, the last line written and the load report, for tests.
+void ResetSourceFile();

@@ -1,0 +1,74 @@
+#include "assembler/assembler_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "assembler/emission.h"
+#include "editor/edit_window.h"
+#include "screen/frames.h"
+#include "screen/helpers.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+
+void (*StatusTextEcho)(std::string_view text) = nullptr;
+
+namespace {
+
+constexpr uint8_t WindowAttribute = 0x1F;
+constexpr uint8_t ErrorPaneAttribute = 0x17;
+constexpr uint8_t MessageAttribute = 0x1C;
+constexpr int MessageColumn = 43;
+constexpr int FirstMessageRow = 4;
+
+int WindowBottom() {
+  return SessionState.ScreenRows - 1;
+}
+
+void DrawEditScreen() {
+  DrawFrame(1, 2, 80, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
+            " " + BaseName + ".ASM ", WindowAttribute);
+  DrawEditWindow();
+}
+
+void DrawAssemblerScreen() {
+  DrawFrame(1, 2, 40, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
+            " Compilation status ", WindowAttribute);
+  DrawFrame(41, 2, 80, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
+            " Compilation errors ", WindowAttribute);
+  ShowMessages();
+}
+
+}  // namespace
+
+void DrawActiveScreen() {
+  if (SessionState.ActiveScreen == 1) {
+    DrawEditScreen();
+  } else {
+    DrawAssemblerScreen();
+  }
+}
+
+void ShowMessages() {
+  if (SessionState.MessageCount == 0)
+    return;
+  ClearErrorPane();
+  // Row 3 stays blank and the pane cannot scroll: what does not fit is not
+  // shown.
+  int visible = std::min<int>(SessionState.MessageCount, SessionState.ScreenRows - 6);
+  for (int i = 1; i <= visible; ++i)
+    PutText(MessageColumn, i + FirstMessageRow - 1, MessageAttribute, MessageList[i]);
+}
+
+void ClearErrorPane() {
+  FillBox(42, 3, 79, SessionState.ScreenRows - 2, ErrorPaneAttribute, ' ', true, false);
+}
+
+void ShowStatusText(int row, std::string_view text, uint8_t attribute) {
+  PutText(3, row, attribute, text);
+  if (StatusTextEcho != nullptr)
+    StatusTextEcho(text);
+}
+
+void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
+  PutText(10, row, attribute, WordToText(number, 4, ' '));
+}

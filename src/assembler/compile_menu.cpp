@@ -1,0 +1,132 @@
+#include "assembler/compile_menu.h"
+
+#include <string>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "screen/frames.h"
+#include "screen/helpers.h"
+#include "screen/keyboard.h"
+#include "screen/menus.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+namespace {
+
+constexpr std::string_view CompileItems =
+    "Compile as GamePak~Compile as subroutine~\xC4~Information...";
+enum CompileItem : uint8_t { ItemGamePak = 1, ItemSubroutine = 2, ItemInformation = 4 };
+constexpr uint8_t MiscMenuNumber = 2;
+constexpr uint8_t ColorsMenuNumber = 4;
+
+constexpr uint8_t BoxAttribute = 0x7F;
+constexpr uint8_t TextAttribute = 0x70;
+constexpr uint8_t MarkedAttribute = 0x73;
+
+struct DialogText {
+  int column;
+  int row;
+  std::string_view text;
+  uint8_t attribute;
+};
+
+constexpr DialogText InformationTexts[] = {
+    {14, 8,
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Program "
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+     TextAttribute},
+    {14, 9, "Source compiled : xxxxxx lines", TextAttribute},
+    {14, 10, "Code size       : xxxxxx bytes", TextAttribute},
+    {14, 11, "Labels          :  xxxxx", TextAttribute},
+    {14, 12, "Constants       :  xxxxx", TextAttribute},
+    {14, 13, "Variables       :  xxxxx", MarkedAttribute},
+    {14, 14, "CheckSum        :   xxxxh", TextAttribute},
+    {14, 15, "Complement      :     xxh", MarkedAttribute},
+    {48, 8, "\xC4\xC4\xC4\xC4\xC4\xC4\xC4 EMS \xC4\xC4\xC4\xC4\xC4\xC4", TextAttribute},
+    {48, 9, "Version   :    x.x", TextAttribute},
+    {48, 10, "PageSeg   :  xxxxh", TextAttribute},
+    {48, 11, "Total     : xxxxxK", TextAttribute},
+    {48, 12, "TorVelix  : xxxxxK", TextAttribute},
+    {48, 13, "Free      : xxxxxK", TextAttribute},
+};
+
+void ShowProgramValues() {
+  PutText(32, 9, TextAttribute, LongToText(LastUsedLine, 6, ' '));
+  std::string cartridge = BaseName + ".GB";
+  int32_t size = FileExists(cartridge) ? FileSizeOf(cartridge) : -1;
+  if (size >= 0)
+    PutText(32, 10, TextAttribute, LongToText(size, 6, ' '));
+  PutText(33, 11, TextAttribute, WordToText(LabelCount, 5, ' '));
+  PutText(33, 12, TextAttribute, WordToText(ConstantCount, 5, ' '));
+  PutText(33, 13, MarkedAttribute, WordToText(VariableCount, 5, ' '));
+  PutText(34, 14, TextAttribute, ByteToHex(RomImage[0x014E]));
+  PutText(36, 14, TextAttribute, ByteToHex(RomImage[0x014F]));
+  PutText(36, 15, MarkedAttribute, ByteToHex(RomImage[0x014D]));
+}
+
+// Kilobyte figures are 16-bit, as the driver's page counts are.
+std::string KilobytesText(uint16_t pages) {
+  return WordToText(static_cast<uint16_t>(pages * 16), 5, ' ');
+}
+
+void ShowEmsValues() {
+  if (!EmsDriverPresent())
+    return;
+  PutText(63, 9, TextAttribute,
+          ByteToText(static_cast<uint8_t>(EmsVersion / 10), 0, ' ') + "." +
+              ByteToText(static_cast<uint8_t>(EmsVersion % 10), 0, ' '));
+  PutText(61, 10, TextAttribute, WordToHex(EmsFrameSegment));
+  PutText(60, 11, TextAttribute, KilobytesText(EmsTotalPages));
+  PutText(60, 12, TextAttribute, KilobytesText(PageCount));
+  PutText(60, 13, TextAttribute, KilobytesText(EmsFreePages));
+}
+
+void Compile(bool gamePak) {
+  SessionState.ActiveScreen = 2;
+  DrawActiveScreen();
+  CompileSource(gamePak);
+}
+
+}  // namespace
+
+void InformationDialog() {
+  SaveScreen(0);
+  DrawFrame(11, 6, 69, 18, BoxAttribute, DoubleFrame, true, true, " Information ", BoxAttribute);
+  for (const DialogText& text : InformationTexts)
+    PutText(text.column, text.row, text.attribute, text.text);
+  ShowProgramValues();
+  ShowEmsValues();
+  KeyCode key;
+  do {
+    key = GetKey();
+  } while (!(key == KeyEnter || key == KeyEsc));
+  RestoreScreen(0);
+}
+
+void CompileMenu() {
+  uint8_t result = RunMenuPullDown(15, " Compile ", 16, CompileItems);
+  SessionState.PendingMenu = 0;
+  switch (result) {
+    case ItemGamePak:
+      Compile(true);
+      break;
+    case ItemSubroutine:
+      Compile(false);
+      break;
+    case ItemInformation:
+      InformationDialog();
+      break;
+    case MenuLeft:
+      SessionState.PendingMenu = MiscMenuNumber;
+      break;
+    case MenuRight:
+      SessionState.PendingMenu = ColorsMenuNumber;
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,435 @@
+#include "assembler/encoder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "assembler/assembler.h"
+#include "assembler/emission.h"
+#include "assembler/tokenizer.h"
+#include "platform/files.h"
+#include "screen/helpers.h"
+
+namespace {
+
+// Token kinds the operands are judged by. A register's kind is its 3-bit
+// CPU number (B 0 ... A 7, [HL] 6); a pair's kind is 10 + its 2-bit number.
+constexpr uint8_t KindRegisterA = 7;
+constexpr uint8_t KindIndirectHL = 6;
+constexpr uint8_t KindPairBC = 10;
+constexpr uint8_t KindPairHL = 12;
+constexpr uint8_t KindPairSP = 13;
+constexpr uint8_t KindPairAF = 14;
+constexpr uint8_t KindIndirectBC = 15;
+constexpr uint8_t KindIndirectDE = 16;
+constexpr uint8_t KindAddress = 20;
+constexpr uint8_t KindHighAddress = 21;
+constexpr uint8_t KindHexByte = 30;
+constexpr uint8_t KindString = 40;
+constexpr uint8_t KindLabelReference = 71;
+constexpr uint8_t KindConstant = 80;
+constexpr uint8_t KindBitOperand = 100;
+
+constexpr int32_t LargestRegisterPairValue = 65535;
+constexpr size_t FileNameWidth = 12;
+
+const Token& Operand1() { return TokenTable[2]; }
+const Token& Separator() { return TokenTable[3]; }
+const Token& Operand2() { return TokenTable[4]; }
+
+bool IsRegister(uint8_t kind) { return kind <= KindRegisterA; }
+bool IsPair(uint8_t kind) { return kind >= KindPairBC && kind <= KindPairSP; }
+bool IsByteLiteral(uint8_t kind) { return kind >= 30 && kind <= 32; }
+bool IsWordLiteral(uint8_t kind) { return kind >= 35 && kind <= 37; }
+bool IsBitOperand(uint8_t kind) {
+  return kind >= KindBitOperand && kind <= KindBitOperand + KindRegisterA &&
+         kind != KindBitOperand + KindIndirectHL;
+}
+bool IsAnyAddress(uint8_t kind) { return kind == KindAddress || kind == KindHighAddress; }
+
+uint8_t PairNumber(uint8_t kind) { return kind - KindPairBC; }
+uint8_t LowByte(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t HighByte(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
+
+void Emit(int value) { EmitByte(LocationCounter, static_cast<uint8_t>(value), UsageUsed, true); }
+
+void EmitWord(uint16_t value) {
+  Emit(LowByte(value));
+  Emit(HighByte(value));
+}
+
+// The two address bytes stay free: pass 2 finds the opcode by its usage and
+// writes the label's address into them.
+void EmitLabelOpcode(int opcode) {
+  EmitByte(LocationCounter, static_cast<uint8_t>(opcode), UsageLabelOpcode, true);
+  EmitByte(LocationCounter, 0, UsageFree, true);
+  EmitByte(LocationCounter, 0, UsageFree, true);
+}
+
+void Accept(int limit) {
+  LineRecognised = true;
+  CheckTokenLimit(limit);
+}
+
+struct FixedInstruction {
+  std::string_view mnemonic;
+  uint8_t opcode;
+};
+
+constexpr FixedInstruction FixedInstructions[] = {
+    {"nop", 0x00},   {"not", 0x2F},  {"cpl", 0x2F},   {"cma", 0x2F},  {"daa", 0x27},
+    {"halt", 0x76},  {"ei", 0xFB},   {"di", 0xF3},    {"reti", 0xD9}, {"ret", 0xC9},
+    {"retz", 0xC8},  {"retnz", 0xC0}, {"retc", 0xD8}, {"retnc", 0xD0},
+};
+
+bool HandleFixed(std::string_view mnemonic) {
+  for (const auto& instruction : FixedInstructions) {
+    if (instruction.mnemonic != mnemonic) continue;
+    Accept(1);
+    Emit(instruction.opcode);
+    return true;
+  }
+  return false;
+}
+
+void EncodeRst() {
+  Accept(2);
+  if (Operand1().kind != KindHexByte) {
+    AddLineMessage(": HexByte expected.");
+    return;
+  }
+  uint16_t vector = Operand1().value;
+  if (vector % 8 != 0 || vector > 0x38) {
+    AddLineMessage(": Bad rst value.");
+    return;
+  }
+  Emit(0xC7 + vector);
+}
+
+// One constant, looked up by the full token text (names are stored cut, so
+// a longer name is never found).
+const ConstantEntry* FindConstant(const std::string& name) {
+  for (int i = 1; i <= ConstantCount && i <= ConstantSlots; ++i) {
+    if (ConstantTable[i].name == name) return &ConstantTable[i];
+  }
+  return nullptr;
+}
+
+// Loads a constant of the wanted size after opcode; false (with the line's
+// message) when the constant is missing or of the other size.
+bool EmitConstantLoad(int opcode, uint8_t wantedSize) {
+  const ConstantEntry* constant = FindConstant(Operand2().text);
+  if (constant == nullptr) {
+    AddLineMessage(": Constant name not found.");
+    return false;
+  }
+  if (constant->size != wantedSize) {
+    AddLineMessage(wantedSize == 1 ? ": Constant must be a Byte." : ": Constant must be a Word.");
+    return false;
+  }
+  Emit(opcode);
+  if (wantedSize == 1) {
+    Emit(LowByte(constant->value));
+  } else {
+    EmitWord(constant->value);
+  }
+  return true;
+}
+
+std::string QuotedFileName(const std::string& text) {
+  std::string name = Slice(text, 2, static_cast<uint8_t>(text.size() - 1));
+  return UpperCase(name.substr(0, FileNameWidth));
+}
+
+// Loads a pair with the size of a file, which is measured, not included.
+bool EmitFileSizeLoad(int opcode) {
+  std::string name = QuotedFileName(Operand2().text);
+  std::string path = name.empty() ? std::string() : FindFileIgnoringCase(name);
+  if (name.empty() || !FileExists(path)) {
+    AddLineMessage(": File not found.");
+    return false;
+  }
+  int32_t size = FileSizeOf(path);
+  if (size < 0) {
+    AddLineMessage(": File not found.");
+    return false;
+  }
+  if (size > LargestRegisterPairValue) {
+    AddLineMessage(": File size too big for Reg16.");
+    return false;
+  }
+  Emit(opcode);
+  EmitWord(static_cast<uint16_t>(size));
+  return true;
+}
+
+bool EncodeMoveToRegister(uint8_t target, const Token& source) {
+  if (IsRegister(source.kind)) {
+    if (target == KindIndirectHL && source.kind == KindIndirectHL) {
+      AddLineMessage(": Invalid \"mov [HL],[HL]\".");
+      return false;
+    }
+    Emit(0x40 + 8 * target + source.kind);
+    return true;
+  }
+  if (IsByteLiteral(source.kind)) {
+    Emit(0x06 + 8 * target);
+    Emit(LowByte(source.value));
+    return true;
+  }
+  if (source.kind == KindConstant) return EmitConstantLoad(0x06 + 8 * target, 1);
+  if (target != KindRegisterA) return false;
+  switch (source.kind) {
+    case KindIndirectBC:
+      Emit(0x0A);
+      return true;
+    case KindIndirectDE:
+      Emit(0x1A);
+      return true;
+    case KindAddress:
+      Emit(0xFA);
+      EmitWord(source.value);
+      return true;
+    case KindHighAddress:
+      Emit(0xF0);
+      Emit(LowByte(source.value));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EncodeMoveToPair(uint8_t target, const Token& source) {
+  int opcode = 0x01 + 16 * PairNumber(target);
+  if (IsWordLiteral(source.kind)) {
+    Emit(opcode);
+    EmitWord(source.value);
+    return true;
+  }
+  if (source.kind == KindConstant) return EmitConstantLoad(opcode, 2);
+  if (source.kind == KindLabelReference) {
+    EmitLabelOpcode(opcode);
+    return true;
+  }
+  if (source.kind == KindString && target != KindPairSP) return EmitFileSizeLoad(opcode);
+  if (target == KindPairSP && source.kind == KindPairHL) {
+    Emit(0xF9);
+    return true;
+  }
+  return false;
+}
+
+bool EncodeMoveToMemory(const Token& target, const Token& source) {
+  if (IsAnyAddress(target.kind) && source.kind == KindPairSP) {
+    Emit(0x08);
+    EmitWord(target.value);
+    return true;
+  }
+  if (source.kind != KindRegisterA) return false;
+  switch (target.kind) {
+    case KindIndirectBC:
+      Emit(0x02);
+      return true;
+    case KindIndirectDE:
+      Emit(0x12);
+      return true;
+    case KindAddress:
+      Emit(0xEA);
+      EmitWord(target.value);
+      return true;
+    case KindHighAddress:
+      Emit(0xE0);
+      Emit(LowByte(target.value));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// mov, ld and ldi: the checks report, and still the one form whose operand
+// kinds match is emitted.
+void EncodeMove() {
+  Accept(4);
+  const Token& target = Operand1();
+  const Token& source = Operand2();
+  if (target.kind > KindHighAddress) AddLineMessage(": Reg/[Reg16]/[xxxxh] expected.");
+  if (Separator().text != ",") AddLineMessage(": [,] expected.");
+  bool emitted = false;
+  if (IsRegister(target.kind)) {
+    emitted = EncodeMoveToRegister(target.kind, source);
+  } else if (IsPair(target.kind)) {
+    emitted = EncodeMoveToPair(target.kind, source);
+  } else {
+    emitted = EncodeMoveToMemory(target, source);
+  }
+  if (!emitted) AddLineMessage(": Invalid \"mov ?,?\".");
+}
+
+struct AccumulatorInstruction {
+  std::string_view mnemonic;
+  uint8_t registerBase;
+  uint8_t immediateOpcode;
+  std::string_view message;
+};
+
+constexpr AccumulatorInstruction AccumulatorInstructions[] = {
+    {"and", 0xA0, 0xE6, ": Reg8 or Byte expected."},
+    {"or", 0xB0, 0xF6, ": Reg8 or Byte expected."},
+    {"xor", 0xA8, 0xEE, ": Reg8 or Byte expected."},
+    {"cmp", 0xB8, 0xFE, ": Reg8 or Byte expected."},
+    {"sub", 0x90, 0xD6, ": Byte or Reg8 expected."},
+};
+
+bool HandleAccumulator(std::string_view mnemonic) {
+  for (const auto& instruction : AccumulatorInstructions) {
+    if (instruction.mnemonic != mnemonic) continue;
+    Accept(2);
+    const Token& operand = Operand1();
+    if (IsRegister(operand.kind)) {
+      Emit(instruction.registerBase + operand.kind);
+    } else if (IsByteLiteral(operand.kind)) {
+      Emit(instruction.immediateOpcode);
+      Emit(LowByte(operand.value));
+    } else {
+      AddLineMessage(instruction.message);
+    }
+    return true;
+  }
+  return false;
+}
+
+// add has a limit per form: "add A,B" is read as "add A" with a surplus.
+void EncodeAdd() {
+  LineRecognised = true;
+  const Token& operand = Operand1();
+  if (IsByteLiteral(operand.kind)) {
+    CheckTokenLimit(2);
+    Emit(0xC6);
+    Emit(LowByte(operand.value));
+  } else if (IsRegister(operand.kind)) {
+    CheckTokenLimit(2);
+    Emit(0x80 + operand.kind);
+  } else if (operand.kind == KindPairHL && Separator().text == "," && IsPair(Operand2().kind)) {
+    CheckTokenLimit(4);
+    Emit(0x09 + 16 * PairNumber(Operand2().kind));
+  } else {
+    AddLineMessage(": Bad parameters for \"add\".");
+  }
+}
+
+struct BitInstruction {
+  std::string_view mnemonic;
+  uint8_t base;
+};
+
+constexpr BitInstruction BitInstructions[] = {
+    {"bit", 0x40}, {"test", 0x40}, {"res", 0x80}, {"clr", 0x80}, {"set", 0xC0},
+};
+
+// The bit number lies in the entry right after the bit operand.
+bool HandleBit(std::string_view mnemonic) {
+  for (const auto& instruction : BitInstructions) {
+    if (instruction.mnemonic != mnemonic) continue;
+    Accept(2);
+    if (!IsBitOperand(Operand1().kind)) {
+      AddLineMessage(": Reg8.bit expected.");
+      return true;
+    }
+    uint8_t reg = Operand1().kind - KindBitOperand;
+    Emit(0xCB);
+    Emit(instruction.base + 8 * Separator().value + reg);
+    return true;
+  }
+  return false;
+}
+
+void EncodeStep(int registerBase, int pairBase) {
+  Accept(2);
+  const Token& operand = Operand1();
+  if (IsRegister(operand.kind)) {
+    Emit(registerBase + 8 * operand.kind);
+  } else if (IsPair(operand.kind)) {
+    Emit(pairBase + 16 * PairNumber(operand.kind));
+  } else {
+    AddLineMessage(": Reg8 or Reg16 expected.");
+  }
+}
+
+void EncodeSwap() {
+  Accept(2);
+  if (!IsRegister(Operand1().kind)) {
+    AddLineMessage(": Reg8 expected.");
+    return;
+  }
+  Emit(0xCB);
+  Emit(0x30 + Operand1().kind);
+}
+
+// push and pop name AF in the slot where other instructions name SP.
+void EncodeStack(int base, std::string_view spMessage) {
+  Accept(2);
+  uint8_t kind = Operand1().kind;
+  if (kind == KindPairSP) {
+    AddLineMessage(spMessage);
+  } else if (kind == KindPairAF) {
+    Emit(base + 0x30);
+  } else if (IsPair(kind)) {
+    Emit(base + 16 * PairNumber(kind));
+  } else {
+    AddLineMessage(": Reg16 expected.");
+  }
+}
+
+constexpr FixedInstruction JumpInstructions[] = {
+    {"jmp", 0xC3},  {"jz", 0xCA},    {"jnz", 0xC2},    {"jc", 0xDA},    {"jnc", 0xD2},
+    {"call", 0xCD}, {"callz", 0xCC}, {"callnz", 0xC4}, {"callc", 0xDC}, {"callnc", 0xD4},
+};
+
+bool HandleJump(std::string_view mnemonic) {
+  for (const auto& instruction : JumpInstructions) {
+    if (instruction.mnemonic != mnemonic) continue;
+    Accept(2);
+    const Token& operand = Operand1();
+    if (operand.kind == KindLabelReference) {
+      EmitLabelOpcode(instruction.opcode);
+    } else if (IsWordLiteral(operand.kind)) {
+      Emit(instruction.opcode);
+      EmitWord(operand.value);
+    } else {
+      AddLineMessage(": Label/word expected for \"" + std::string(mnemonic) + "\".");
+    }
+    return true;
+  }
+  return false;
+}
+
+bool HandleNamedInstruction(std::string_view mnemonic) {
+  if (mnemonic == "rst") {
+    EncodeRst();
+  } else if (mnemonic == "mov" || mnemonic == "ld" || mnemonic == "ldi") {
+    EncodeMove();
+  } else if (mnemonic == "add") {
+    EncodeAdd();
+  } else if (mnemonic == "inc") {
+    EncodeStep(0x04, 0x03);
+  } else if (mnemonic == "dec") {
+    EncodeStep(0x05, 0x0B);
+  } else if (mnemonic == "swap") {
+    EncodeSwap();
+  } else if (mnemonic == "push") {
+    EncodeStack(0xC5, ": \"push SP\" not allowed.");
+  } else if (mnemonic == "pop") {
+    EncodeStack(0xC1, ": \"pop SP\" not allowed.");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HandleInstruction() {
+  std::string_view mnemonic = TokenTable[1].text;
+  return HandleFixed(mnemonic) || HandleNamedInstruction(mnemonic) ||
+         HandleAccumulator(mnemonic) || HandleBit(mnemonic) || HandleJump(mnemonic);
+}

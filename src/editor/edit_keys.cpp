@@ -1,0 +1,338 @@
+#include "editor/edit_keys.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "editor/edit_window.h"
+#include "menus/help_viewer.h"
+#include "screen/helpers.h"
+#include "screen/keyboard.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/line_store.h"
+
+namespace {
+
+constexpr uint8_t EditScreen = 1;
+constexpr uint8_t IndicatorColumn = 20;
+constexpr uint8_t IndicatorAttribute = 0x1F;
+constexpr uint8_t IndicatorWidth = 14;
+constexpr char DoubleHorizontal = '\xCD';
+// Characters are typed only up to here; column 78 only receives shifted text.
+constexpr uint8_t LastTypingColumn = 77;
+constexpr int TabBlanks = 4;
+
+int32_t CurrentLine() {
+  return ScrollOffset + CursorRow;
+}
+
+uint8_t& At(SourceLine& text, int column) {
+  return text[column - 1];
+}
+
+// An insertion shifts column 77 into 78: it needs both free so that no
+// character is pushed off the line.
+bool RoomToInsert(const SourceLine& text) {
+  return text[LastTypingColumn - 1] == ' ' && text[LineWidth - 1] == ' ';
+}
+
+void InsertAt(SourceLine& text, int column, uint8_t character) {
+  std::copy_backward(text.begin() + column - 1, text.end() - 1, text.end());
+  At(text, column) = character;
+}
+
+void DeleteAt(SourceLine& text, int column) {
+  std::copy(text.begin() + column, text.end(), text.begin() + column - 1);
+  At(text, LineWidth) = ' ';
+}
+
+void DeleteUnderCursor() {
+  SourceLine text = ReadLine(CurrentLine());
+  DeleteAt(text, CursorColumn);
+  WriteLine(CurrentLine(), text);
+}
+
+void GoHome() {
+  CursorColumn = 1;
+}
+
+void GoToLineEnd() {
+  SourceLine text = ReadLine(CurrentLine());
+  int column = LineWidth;
+  while (column >= 1 && At(text, column) == ' ')
+    --column;
+  CursorColumn = static_cast<uint8_t>(column + 1);
+}
+
+void MoveLeft() {
+  if (CursorColumn > 1)
+    --CursorColumn;
+}
+
+void MoveRight() {
+  if (CursorColumn < LastTypingColumn)
+    ++CursorColumn;
+}
+
+// A one-line scroll moves the other rows' cells; the closing redraw of the
+// cursor's row fills in the new one.
+void MoveUp() {
+  if (CursorRow > 1) {
+    --CursorRow;
+  } else if (ScrollOffset > 0) {
+    --ScrollOffset;
+    MoveScreenRegion(2, 3, 79, SessionState.ScreenRows - 3, 2, 4);
+  }
+}
+
+void MoveDown() {
+  if (CursorRow < WindowHeight()) {
+    ++CursorRow;
+  } else if (ScrollOffset < LineCapacity - WindowHeight()) {
+    ++ScrollOffset;
+    MoveScreenRegion(2, 4, 79, SessionState.ScreenRows - 2, 2, 3);
+  }
+}
+
+void PageUp() {
+  int32_t step = WindowHeight() - 1;
+  if (ScrollOffset > step) {
+    ScrollOffset -= step;
+  } else {
+    ScrollOffset = 0;
+    CursorRow = 1;
+  }
+  DrawEditWindow();
+}
+
+void PageDown() {
+  int32_t step = WindowHeight() - 1;
+  if (ScrollOffset < LineCapacity - 2 * step) {
+    ScrollOffset += step;
+  } else {
+    ScrollOffset = LineCapacity - WindowHeight();
+    CursorRow = WindowHeight();
+  }
+  DrawEditWindow();
+}
+
+void GoWindowTop() {
+  CursorRow = 1;
+}
+void GoWindowBottom() {
+  CursorRow = WindowHeight();
+}
+
+void GoTextStart() {
+  CursorRow = 1;
+  ScrollOffset = 0;
+  DrawEditWindow();
+}
+
+void GoTextEnd() {
+  CursorRow = WindowHeight();
+  ScrollOffset = LineCapacity - WindowHeight();
+  DrawEditWindow();
+}
+
+void DeleteLine() {
+  CloseLine(CurrentLine());
+  CursorColumn = 1;
+  DrawEditWindow();
+}
+
+void ToggleOverwrite() {
+  SessionState.OverwriteMode = 1 - SessionState.OverwriteMode;
+}
+
+void DeleteForward() {
+  if (CursorColumn > LineWidth - 1)
+    return;
+  if (CursorColumn == 1 && ReadLine(CurrentLine()) == BlankLine) {
+    CloseLine(CurrentLine());
+    DrawEditWindow();
+    return;
+  }
+  DeleteUnderCursor();
+}
+
+void SplitLine() {
+  int32_t line = CurrentLine();
+  if (!OpenLine(line))
+    return;
+  SourceLine text = ReadLine(line);
+  SourceLine rest = BlankLine;
+  if (CursorColumn <= LineWidth) {
+    std::copy(text.begin() + CursorColumn - 1, text.end(), rest.begin());
+    std::fill(text.begin() + CursorColumn - 1, text.end(), ' ');
+  }
+  WriteLine(line, text);
+  WriteLine(line + 1, rest);
+  if (CursorRow < WindowHeight())
+    ++CursorRow;
+  else
+    ++ScrollOffset;
+  CursorColumn = 1;
+  DrawEditWindow();
+}
+
+// In column 1 only a blank line above is removed; lines are never joined.
+void DeleteBackward() {
+  if (CursorColumn > 1) {
+    --CursorColumn;
+    DeleteUnderCursor();
+    return;
+  }
+  if (CurrentLine() <= 1 || ReadLine(CurrentLine() - 1) != BlankLine)
+    return;
+  if (CursorRow > 1)
+    --CursorRow;
+  else
+    --ScrollOffset;
+  CloseLine(CurrentLine());
+  DrawEditWindow();
+}
+
+void InsertTab() {
+  SourceLine text = ReadLine(CurrentLine());
+  for (int i = 0; i < TabBlanks && CursorColumn <= LastTypingColumn && RoomToInsert(text); ++i) {
+    InsertAt(text, CursorColumn, ' ');
+    ++CursorColumn;
+  }
+  WriteLine(CurrentLine(), text);
+}
+
+void TypeCharacter(uint8_t character) {
+  if (CursorColumn > LastTypingColumn)
+    return;
+  if (SessionState.OverwriteMode == 1) {
+    WriteChar(CurrentLine(), CursorColumn, character);
+  } else {
+    SourceLine text = ReadLine(CurrentLine());
+    if (!RoomToInsert(text))
+      return;
+    InsertAt(text, CursorColumn, character);
+    WriteLine(CurrentLine(), text);
+  }
+  ++CursorColumn;
+}
+
+// Column 79 lies past the line's end, so there is no word to look up there.
+void HelpOnWord() {
+  if (CursorColumn <= LineWidth && ReadChar(CurrentLine(), CursorColumn) != ' ')
+    TopicSearch();
+}
+
+void HelpAgain() {
+  ShowHelpTopic(HelpTopic);
+}
+
+struct KeyBinding {
+  KeyCode key;
+  void (*handler)();
+};
+
+constexpr KeyBinding KeyTable[] = {
+    {KeyHome, GoHome},
+    {KeyEnd, GoToLineEnd},
+    {KeyLeft, MoveLeft},
+    {KeyRight, MoveRight},
+    {KeyUp, MoveUp},
+    {KeyDown, MoveDown},
+    {KeyPgUp, PageUp},
+    {KeyPgDn, PageDown},
+    {KeyCtrlHome, GoWindowTop},
+    {KeyCtrlEnd, GoWindowBottom},
+    {KeyCtrlPgUp, GoTextStart},
+    {KeyCtrlPgDn, GoTextEnd},
+    {KeyCtrlY, DeleteLine},
+    {KeyInsert, ToggleOverwrite},
+    {KeyDelete, DeleteForward},
+    {KeyEnter, SplitLine},
+    {KeyBackspace, DeleteBackward},
+    {KeyTab, InsertTab},
+    {KeyCtrlF1, HelpOnWord},
+    {KeyAltF1, HelpAgain},
+};
+
+void DispatchKey(const KeyCode& key) {
+  for (const KeyBinding& binding : KeyTable) {
+    if (binding.key == key) {
+      binding.handler();
+      return;
+    }
+  }
+  if (key.IsTypedCharacter())
+    TypeCharacter(key.chars[0]);
+}
+
+bool InsidePage(int x1, int y1, int x2, int y2) {
+  return x1 >= 1 && x1 <= x2 && x2 <= ScreenColumns && y1 >= 1 && y1 <= y2 && y2 <= PageRows;
+}
+
+}  // namespace
+
+void EditKey() {
+  DispatchKey(LastKey);
+  DrawEditLine(static_cast<uint8_t>(CursorRow));
+  if (SessionState.ActiveScreen == EditScreen)
+    StringIndicator();
+}
+
+// A region that would leave the page is not moved, rather than spill into
+// the save slots behind it.
+void MoveScreenRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t dx, uint8_t dy) {
+  int width = x2 - x1 + 1;
+  int height = y2 - y1 + 1;
+  if (!InsidePage(x1, y1, x2, y2) || !InsidePage(dx, dy, dx + width - 1, dy + height - 1))
+    return;
+  std::memcpy(ScreenScratch, TextScreen, PageBytes);
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(TextScreen + CellOffset(dx, dy + row), ScreenScratch + CellOffset(x1, y1 + row),
+                width * 2);
+  }
+}
+
+void CloseLine(int32_t line) {
+  for (int32_t i = line; i < LineCapacity; ++i)
+    WriteLine(i, ReadLine(i + 1));
+  WriteLine(LineCapacity, BlankLine);
+}
+
+bool OpenLine(int32_t line) {
+  if (line >= LineCapacity || ReadLine(LineCapacity) != BlankLine)
+    return false;
+  for (int32_t i = LineCapacity; i > line + 1; --i)
+    WriteLine(i, ReadLine(i - 1));
+  WriteLine(line + 1, BlankLine);
+  return true;
+}
+
+void TopicSearch() {
+  SourceLine text = ReadLine(CurrentLine());
+  int from = std::min<int>(CursorColumn, LineWidth);
+  int start = 1;
+  for (int column = from; column >= 1; --column) {
+    if (At(text, column) == ' ') {
+      start = column + 1;
+      break;
+    }
+  }
+  int end = LineWidth;
+  for (int column = from; column <= LineWidth; ++column) {
+    if (At(text, column) == ' ') {
+      end = column - 1;
+      break;
+    }
+  }
+  HelpTopic = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
+  ShowHelpTopic(HelpTopic);
+}
+
+void StringIndicator() {
+  std::string text(IndicatorWidth, DoubleHorizontal);
+  if (SessionState.HasString == 1)
+    text = " String = " + ByteToText(SessionState.StringLength, 0, ' ') + " " + DoubleHorizontal;
+  PutText(IndicatorColumn, ScreenHeight - 1, IndicatorAttribute, text);
+}

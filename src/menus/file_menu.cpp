@@ -1,0 +1,85 @@
+#include "menus/file_menu.h"
+
+#include <cstring>
+
+#include "assembler/emission.h"
+#include "editor/edit_window.h"
+#include "screen/frames.h"
+#include "screen/menus.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+namespace {
+
+constexpr std::string_view FileItems =
+    "New~Open          (F3)~Save            F2~(Save as...)~\xC4~(Change "
+    "dir...)~(Print)~"
+    "Exit       (Alt+X)";
+constexpr uint8_t DialogAttribute = 0x70;
+constexpr uint8_t HighlightAttribute = 0x20;
+
+enum FileItem : uint8_t { ItemNew = 1, ItemOpen = 2, ItemSave = 3, ItemExit = 8 };
+constexpr uint8_t MiscMenuNumber = 2;
+constexpr uint8_t HelpMenuNumber = 5;
+
+void StartNewSource() {
+  ClearStore();
+  std::memset(RomImage, 0, sizeof RomImage);
+  CursorColumn = 1;
+  CursorRow = 1;
+  ScrollOffset = 0;
+  BaseName = NewSourceName;
+  LocateSource();
+}
+
+// The edit window is only repainted when it is the screen being shown.
+void RedrawEditWindowIfShown() {
+  if (SessionState.ActiveScreen == 1)
+    DrawEditWindow();
+}
+
+}  // namespace
+
+bool NewConfirmation() {
+  DrawFrame(19, 8, 62, 12, DialogAttribute, SingleFrame, true, true, "", DialogAttribute);
+  PutText(21, 9, DialogAttribute, "Warning: Current content of edit window");
+  PutText(21, 10, DialogAttribute, "         will be lost if you don't save!");
+  PutText(21, 11, DialogAttribute, "Do you want to open a new window anyway?");
+  return PullDown(37, 14, DialogAttribute, HighlightAttribute, "Yes~No") == 1;
+}
+
+void FileMenu() {
+  uint8_t result = RunMenuPullDown(2, " File ", 3, FileItems);
+  SessionState.PendingMenu = 0;
+  bool redraw = false;
+  switch (result) {
+    case ItemNew:
+      redraw = NewConfirmation();
+      if (redraw)
+        StartNewSource();
+      break;
+    case ItemOpen:
+      LoadSource();
+      redraw = true;
+      break;
+    case ItemSave:
+      SaveSource();
+      break;
+    case ItemExit:
+      SessionState.QuitRequested = 1;
+      break;
+    case MenuLeft:
+      SessionState.PendingMenu = HelpMenuNumber;
+      break;
+    case MenuRight:
+      SessionState.PendingMenu = MiscMenuNumber;
+      break;
+    default:
+      break;
+  }
+  RestoreScreen(0);
+  if (redraw)
+    RedrawEditWindowIfShown();
+}

@@ -1,0 +1,93 @@
+// Terminal input as PC keystrokes, in small pure steps:
+//   curses input (a character or a key code)     -> KeyEvent (base key + modifier)
+//   KeyEvent                                     -> BiosKey (character, PC scan code)
+// The escape sequences of modified keys that terminfo often lacks are listed
+// in TerminalSequences; the backend registers each with the terminal library
+// under FirstSequenceKeyCode + its index.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// The keys without a character of their own, plus Tab, whose Shift, Ctrl and
+// Alt forms have none.
+enum class BaseKey : uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Tab,
+  Count,
+};
+
+// When several modifiers are held, Alt wins over Ctrl and Ctrl over Shift,
+// as in the PC keyboard BIOS.
+enum class Modifier : uint8_t { Plain, Shift, Ctrl, Alt };
+
+struct KeyEvent {
+  enum class Kind : uint8_t {
+    Nothing,       // nothing the program can use
+    Named,         // key + modifier
+    Character,     // a typed Unicode character or control code
+    AltCharacter,  // Alt held with a letter, digit, '-' or '='
+    Resize,        // the terminal changed its size
+  };
+  Kind kind = Kind::Nothing;
+  BaseKey key = BaseKey::Up;
+  Modifier modifier = Modifier::Plain;
+  char32_t character = 0;
+
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+constexpr KeyEvent NamedKey(BaseKey key, Modifier modifier = Modifier::Plain) {
+  return KeyEvent{KeyEvent::Kind::Named, key, modifier, 0};
+}
+constexpr KeyEvent CharacterKey(char32_t c) {
+  return KeyEvent{KeyEvent::Kind::Character, BaseKey::Up, Modifier::Plain, c};
+}
+constexpr KeyEvent AltCharacterKey(char32_t c) {
+  return KeyEvent{KeyEvent::Kind::AltCharacter, BaseKey::Up, Modifier::Alt, c};
+}
+
+struct TerminalSequence {
+  char text[12] = {};  // NUL-terminated
+  KeyEvent event;
+};
+
+constexpr int MaxTerminalSequences = 400;
+struct TerminalSequenceTable {
+  TerminalSequence entries[MaxTerminalSequences];
+  int count = 0;
+};
+extern const TerminalSequenceTable TerminalSequences;
+
+// The first key code above the terminal library's own ones.
+int FirstSequenceKeyCode();
+
+// Step 1: what wget_wch gave (a key code when isKeyCode, else a character).
+KeyEvent DecodeCursesInput(bool isKeyCode, uint32_t value);
+
+// Step 2: the PC keystroke, or nothing when the key has no code page 437 form.
+std::optional<BiosKey> ToBiosKey(const KeyEvent& event);

@@ -1,0 +1,73 @@
+#include "platform/presenter.h"
+
+namespace {
+
+constexpr int PcBlue = 1;
+constexpr int PcRed = 4;
+constexpr int Bright = 8;
+
+// Dark text on a coloured background is a highlight (menus, selections):
+// without colours it is shown in reverse video.
+bool IsDarkColour(int pcColour) { return pcColour < 7 || pcColour == 8; }
+
+}  // namespace
+
+int CursesColour(int pcColour) {
+  int swapped = pcColour & ~(PcBlue | PcRed);
+  if (pcColour & PcBlue) swapped |= PcRed;
+  if (pcColour & PcRed) swapped |= PcBlue;
+  return swapped;
+}
+
+int UsableColourCount(bool hasColours, int colours, int colourPairs) {
+  if (!hasColours) return 0;
+  if (colours >= 16 && colourPairs > 16 * 16) return 16;
+  if (colours >= 8 && colourPairs >= 8 * 8) return 8;
+  return 0;
+}
+
+CellStyle StyleForAttribute(uint8_t attribute, bool brightBackgrounds, int colourCount) {
+  int foreground = attribute & 0x0F;
+  int background = attribute >> 4;
+  CellStyle style;
+  if (!brightBackgrounds) {
+    style.blink = (background & Bright) != 0;
+    background &= ~Bright;
+  }
+  if (colourCount < 16) {
+    style.bold = (foreground & Bright) != 0;
+    style.blink = style.blink || (background & Bright) != 0;
+  }
+  if (colourCount == 0) {
+    style.reverse = background != 0 && IsDarkColour(foreground);
+    return style;
+  }
+  int colourMask = colourCount == 16 ? 0x0F : 0x07;
+  style.foreground = CursesColour(foreground & colourMask);
+  style.background = CursesColour(background & colourMask);
+  return style;
+}
+
+int ColourPairNumber(int foreground, int background, int colourCount) {
+  if (colourCount == 16) return 1 + foreground + 16 * background;
+  if (colourCount == 8) return (foreground ^ 7) + 8 * background;
+  return 0;
+}
+
+int CursorStyleParameter(uint8_t shape) {
+  if (shape == 0) return 0;
+  return shape == 1 ? 3 : 1;
+}
+
+bool PictureFits(int terminalColumns, int terminalLines, int pictureRows) {
+  return terminalColumns >= PictureColumns && terminalLines >= pictureRows;
+}
+
+std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines,
+                                int pictureRows) {
+  if (line == 0) {
+    return "Terminal too small: " + std::to_string(terminalColumns) + " x " +
+           std::to_string(terminalLines);
+  }
+  return "Torvelix needs " + std::to_string(PictureColumns) + " x " + std::to_string(pictureRows);
+}

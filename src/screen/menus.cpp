@@ -1,0 +1,169 @@
+#include "screen/menus.h"
+
+#include <algorithm>
+#include <string>
+
+#include "assembler/assembler_screen.h"
+#include "screen/frames.h"
+#include "screen/keyboard.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+
+namespace {
+
+constexpr uint8_t BarAttribute = 0x70;
+constexpr uint8_t HotLetterAttribute = 0x74;
+constexpr uint8_t TitleAttribute = 0x20;
+constexpr uint8_t TitleHotLetterAttribute = 0x24;
+constexpr uint8_t DesktopAttribute = 0x17;
+constexpr uint8_t HelpHintAttribute = 0x73;
+constexpr char SeparatorChar = '\xC4';
+constexpr int MaxItems = 15;
+
+struct BarText {
+  int column;
+  std::string_view text;
+  uint8_t attribute;
+};
+
+constexpr BarText MenuBarTexts[] = {
+    {3, "File  Misc.  Compile  Colors", BarAttribute},
+    {3, "F", HotLetterAttribute},
+    {9, "M", HotLetterAttribute},
+    {16, "C", HotLetterAttribute},
+    {26, "o", HotLetterAttribute},
+    {59, "Help", BarAttribute},
+    {59, "H", HotLetterAttribute},
+};
+
+constexpr BarText KeyHints[] = {
+    {3, "[F1]", HelpHintAttribute},   {8, "Help", HelpHintAttribute},
+    {14, "[F2]", HotLetterAttribute}, {19, "Save", BarAttribute},
+    {25, "[F3]", HelpHintAttribute},  {30, "Open", HelpHintAttribute},
+};
+
+void BlankRow(int row) {
+  PutText(1, row, BarAttribute, std::string(ScreenColumns, ' '));
+}
+
+struct PullDownBox {
+  int x = 0;
+  int y = 0;
+  int count = 0;
+  std::string lines[MaxItems + 1];  // items 1..count padded to the inner width
+  bool separator[MaxItems + 1] = {};
+};
+
+void SplitItems(std::string_view items, PullDownBox& box) {
+  size_t start = 0;
+  while (box.count < MaxItems) {
+    size_t end = items.find('~', start);
+    ++box.count;
+    std::string_view item = items.substr(start, end == std::string_view::npos ? end : end - start);
+    box.lines[box.count] = std::string(item);
+    box.separator[box.count] = item.size() == 1 && item[0] == SeparatorChar;
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+}
+
+int InnerWidth(const PullDownBox& box) {
+  size_t longest = 0;
+  for (int i = 1; i <= box.count; ++i)
+    longest = std::max(longest, box.lines[i].size());
+  return static_cast<int>(longest) + 2;
+}
+
+void PadItems(PullDownBox& box, int width) {
+  for (int i = 1; i <= box.count; ++i) {
+    if (box.separator[i]) {
+      box.lines[i] = std::string(width, SeparatorChar);
+    } else {
+      box.lines[i] = " " + box.lines[i];
+      box.lines[i].resize(width, ' ');
+    }
+  }
+}
+
+void DrawItem(const PullDownBox& box, int item, uint8_t attribute) {
+  PutText(box.x + 1, box.y + item, attribute, box.lines[item]);
+}
+
+// One step up or down with wrap-around; a separator is stepped over.
+int StepItem(const PullDownBox& box, int current, int direction) {
+  auto step = [&](int item) {
+    item += direction;
+    if (item < 1)
+      item = box.count;
+    if (item > box.count)
+      item = 1;
+    return item;
+  };
+  int next = step(current);
+  if (box.separator[next])
+    next = step(next);
+  return next;
+}
+
+}  // namespace
+
+void DrawDesktop() {
+  FillScreen(DesktopAttribute, ' ');
+  BlankRow(1);
+  for (const BarText& text : MenuBarTexts)
+    PutText(text.column, 1, text.attribute, text.text);
+  BlankRow(SessionState.ScreenRows);
+  DrawActiveScreen();
+  if (SessionState.ActiveScreen != 1)
+    return;
+  for (const BarText& hint : KeyHints)
+    PutText(hint.column, SessionState.ScreenRows, hint.attribute, hint.text);
+}
+
+uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribute,
+                 std::string_view items) {
+  PullDownBox box;
+  box.x = x;
+  box.y = y;
+  SplitItems(items, box);
+  int width = InnerWidth(box);
+  DrawFrame(x, y, x + width + 1, y + box.count + 1, normalAttribute, SingleFrame, true, true, "",
+            normalAttribute);
+  PadItems(box, width);
+  for (int i = 1; i <= box.count; ++i) {
+    if (box.separator[i]) {
+      PutText(x, y + i, normalAttribute, "\xC3" + box.lines[i] + "\xB4");
+    } else {
+      DrawItem(box, i, normalAttribute);
+    }
+  }
+  int current = 1;
+  while (true) {
+    DrawItem(box, current, highlightAttribute);
+    KeyCode key = GetKey();
+    if (key == KeyUp || key == KeyDown) {
+      DrawItem(box, current, normalAttribute);
+      current = StepItem(box, current, key == KeyUp ? -1 : 1);
+    } else if (key == KeyEsc) {
+      return MenuCancelled;
+    } else if (key == KeyEnter) {
+      return static_cast<uint8_t>(current);
+    } else if (key == KeyLeft) {
+      return MenuLeft;
+    } else if (key == KeyRight) {
+      return MenuRight;
+    }
+  }
+}
+
+uint8_t RunMenuPullDown(int titleColumn, std::string_view title, int hotColumn,
+                        std::string_view items) {
+  SaveScreen(0);
+  BlankRow(SessionState.ScreenRows);
+  PutText(titleColumn, 1, TitleAttribute, title);
+  PutText(hotColumn, 1, TitleHotLetterAttribute, title.substr(hotColumn - titleColumn, 1));
+  uint8_t result = PullDown(titleColumn, 2, BarAttribute, TitleAttribute, items);
+  RestoreScreen(0);
+  return result;
+}

@@ -1,0 +1,92 @@
+#include "shell/main_loop.h"
+
+#include <string>
+
+#include "assembler/assembler_screen.h"
+#include "editor/edit_keys.h"
+#include "menus/file_menu.h"
+#include "screen/helpers.h"
+#include "screen/keyboard.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/source_file.h"
+
+namespace {
+
+constexpr uint8_t IndicatorAttribute = 0x1F;
+constexpr int IndicatorColumn = 7;
+
+struct MenuAccelerator {
+  KeyCode key;
+  uint8_t menu;
+};
+constexpr MenuAccelerator MenuAccelerators[] = {
+    {KeyAltF, 1}, {KeyAltM, 2}, {KeyAltC, 3}, {KeyAltO, 4}, {KeyAltH, 5},
+};
+
+// The trailing double lines cover what is left of a longer indicator.
+void ShowPositionIndicator() {
+  std::string text = " " + LongToText(CursorRow + ScrollOffset, 1, ' ') + ":" +
+                     ByteToText(CursorColumn, 1, ' ') + " \xCD\xCD\xCD\xCD";
+  PutText(IndicatorColumn, SessionState.ScreenRows - 1, IndicatorAttribute, text);
+}
+
+void ShowEditCursor() {
+  PlaceCursor(static_cast<uint8_t>(CursorColumn + 1), static_cast<uint8_t>(CursorRow + 2));
+  SetCursorShape(SessionState.OverwriteMode ? 3 : 1);
+  ShowPositionIndicator();
+}
+
+void SelectAcceleratedMenu(const KeyCode& key) {
+  for (const MenuAccelerator& accelerator : MenuAccelerators)
+    if (key == accelerator.key)
+      SessionState.PendingMenu = accelerator.menu;
+}
+
+void OpenMenu(uint8_t menu) {
+  switch (menu) {
+    case 1:
+      FileMenu();
+      break;
+    default:
+      // This menu has no procedure yet: back to the loop.
+      SessionState.PendingMenu = 0;
+      break;
+  }
+}
+
+void SwitchScreen(const KeyCode& key) {
+  if (key == KeyAlt1) {
+    SessionState.ActiveScreen = 1;
+    DrawActiveScreen();
+  } else if (key == KeyAlt2) {
+    SessionState.ActiveScreen = 2;
+    DrawActiveScreen();
+  }
+}
+
+void HandleOneKey() {
+  if (SessionState.ActiveScreen == 1)
+    ShowEditCursor();
+  LastKey = GetKey();
+  SetCursorShape(0);
+  if (LastKey == KeyF2)
+    SaveSource();
+  SelectAcceleratedMenu(LastKey);
+  RunPendingMenus();
+  SwitchScreen(LastKey);
+  if (SessionState.ActiveScreen == 1)
+    EditKey();
+}
+
+}  // namespace
+
+void RunPendingMenus() {
+  while (SessionState.PendingMenu != 0)
+    OpenMenu(SessionState.PendingMenu);
+}
+
+void MainLoop() {
+  while (!SessionState.QuitRequested)
+    HandleOneKey();
+}

@@ -1,0 +1,123 @@
+#include "store/line_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "screen/text_screen.h"
+#include "store/ems.h"
+
+namespace {
+
+constexpr uint16_t PageOutsideAnyHandle = 0xFFFF;
+
+SourceLine MakeBlankLine() {
+  SourceLine line;
+  line.fill(' ');
+  return line;
+}
+
+// A failed mapping leaves the text unreachable: report and stop.
+[[noreturn]] void EndWithMappingError() {
+  SetScreenRows(25);
+  FillScreen(0x07, ' ');
+  PlatformBackend& backend = ActiveBackend();
+  backend.WriteConsoleLine("Torvelix");
+  backend.WriteConsoleLine(std::string(20, '~'));
+  backend.WriteConsoleLine("EMS error:");
+  backend.WriteConsoleLine(EmsErrorText());
+  EmsFree(EmsHandle);
+  EndProgram(0);
+}
+
+// Lines outside 1 to 65535 pages' worth fall on a page no handle owns, so
+// the driver refuses them instead of the number wrapping onto a real page.
+uint16_t PageOfLine(int32_t line) {
+  if (line < 1) return PageOutsideAnyHandle;
+  int32_t page = (line - 1) / LinesPerPage;
+  return page >= PageOutsideAnyHandle ? PageOutsideAnyHandle : static_cast<uint16_t>(page);
+}
+
+// Byte 0 of every page is unused: column c of slot s is byte 78 * s + c.
+int SlotOffset(int32_t line) {
+  int32_t slot = line >= 1 ? (line - 1) % LinesPerPage : 0;
+  return LineWidth * slot + 1;
+}
+
+bool IsColumn(uint8_t column) { return column >= 1 && column <= LineWidth; }
+
+uint8_t* SelectLine(int32_t line) {
+  SelectPage(PageOfLine(line));
+  return PageCache + SlotOffset(line);
+}
+
+}  // namespace
+
+const SourceLine BlankLine = MakeBlankLine();
+uint16_t EmsHandle = 0;
+uint16_t PageCount = 0;
+int32_t LineCapacity = 0;
+int16_t CachedPage = -1;
+uint8_t PageCache[16384];
+
+SourceLine MakeLine(std::string_view text) {
+  SourceLine line = BlankLine;
+  std::copy_n(text.begin(), std::min<size_t>(text.size(), LineWidth), line.begin());
+  return line;
+}
+
+// No dirty flag: the cached page is written back on every switch.
+void SelectPage(uint16_t page) {
+  if (CachedPage >= 0 && page == CachedPage) return;
+  if (CachedPage >= 0) {
+    uint8_t* frame = EmsPhysicalPage(0);
+    if (frame == nullptr) EndWithMappingError();
+    std::memcpy(frame, PageCache, sizeof PageCache);
+  }
+  if (!EmsMapPage(EmsHandle, page, 0)) EndWithMappingError();
+  uint8_t* frame = EmsPhysicalPage(0);
+  if (frame == nullptr) EndWithMappingError();
+  std::memcpy(PageCache, frame, sizeof PageCache);
+  CachedPage = static_cast<int16_t>(page);
+}
+
+void WriteLine(int32_t line, const SourceLine& text) {
+  std::memcpy(SelectLine(line), text.data(), LineWidth);
+}
+
+SourceLine ReadLine(int32_t line) {
+  SourceLine text;
+  std::memcpy(text.data(), SelectLine(line), LineWidth);
+  return text;
+}
+
+// Columns outside 1 to 78 would reach into the neighbouring line or past
+// the page: writes there are dropped and reads give a blank.
+void WriteChar(int32_t line, uint8_t column, uint8_t character) {
+  uint8_t* text = SelectLine(line);
+  if (IsColumn(column)) text[column - 1] = character;
+}
+
+uint8_t ReadChar(int32_t line, uint8_t column) {
+  uint8_t* text = SelectLine(line);
+  return IsColumn(column) ? text[column - 1] : ' ';
+}
+
+int32_t FindLastUsedLine() {
+  int32_t line = LineCapacity;
+  while (line > 1 && ReadLine(line) == BlankLine) --line;
+  return line;
+}
+
+void ClearStore() {
+  for (int32_t line = 1; line <= LineCapacity; ++line) WriteLine(line, BlankLine);
+}
+
+void ResetLineStore() {
+  EmsHandle = 0;
+  PageCount = 0;
+  LineCapacity = 0;
+  CachedPage = -1;
+  std::memset(PageCache, 0, sizeof PageCache);
+}

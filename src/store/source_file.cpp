@@ -1,0 +1,308 @@
+#include "store/source_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+#include "screen/helpers.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/file_alerts.h"
+#include "store/line_store.h"
+
+std::string SourcePath;
+int32_t LastUsedLine = 0;
+LoadReportRecord LoadReport;
+
+namespace {
+
+constexpr uint8_t ProgressAttribute = 0x70;
+constexpr uint8_t FilledCellAttribute = 0x7F;
+constexpr uint8_t BarCharacter = 0x10;
+constexpr int BarFirstColumn = 59;
+constexpr int BarCells = 21;
+constexpr int LinesPerCell = 10;
+constexpr int CarriageReturn = 0x0D;
+constexpr int LineFeed = 0x0A;
+constexpr int EndOfTextMark = 0x1A;
+constexpr int NoByte = -1;
+
+// The bottom-row display of a load or save.
+struct ProgressRecord {
+  int row = 25;
+  int countColumn = 1;
+  int barPosition = 1;
+  int32_t linesCounted = 0;
+};
+ProgressRecord Progress;
+
+// The source file read in blocks; lines are cut out of the buffer.
+struct SourceReaderRecord {
+  std::FILE* file = nullptr;
+  size_t length = 0;
+  size_t position = 0;
+  bool failed = false;
+  int reason = 0;
+};
+SourceReaderRecord Reader;
+uint8_t ReadBuffer[65536];
+
+// Long names would run past column 80 into the next row or the save slots.
+void PutOnBottomRow(int x, uint8_t attribute, std::string_view text) {
+  if (x > ScreenColumns) return;
+  PutText(x, Progress.row, attribute, text.substr(0, ScreenColumns - x + 1));
+}
+
+void SetBarCell(int position, uint8_t attribute) {
+  PutOnBottomRow(BarFirstColumn + position - 1, attribute, std::string(1, BarCharacter));
+}
+
+bool OpenReader(const std::string& path) {
+  Reader = SourceReaderRecord{};
+  Reader.file = std::fopen(path.c_str(), "rb");
+  if (Reader.file == nullptr) {
+    Reader.reason = errno;
+    return false;
+  }
+  struct stat info;
+  if (fstat(fileno(Reader.file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(Reader.file);
+    Reader.file = nullptr;
+    Reader.reason = EISDIR;
+    return false;
+  }
+  return true;
+}
+
+int PeekByte() {
+  if (Reader.position == Reader.length) {
+    if (Reader.failed) return NoByte;
+    Reader.length = std::fread(ReadBuffer, 1, sizeof ReadBuffer, Reader.file);
+    Reader.position = 0;
+    if (Reader.length == 0) {
+      if (std::ferror(Reader.file)) {
+        Reader.failed = true;
+        Reader.reason = errno;
+      }
+      return NoByte;
+    }
+  }
+  return ReadBuffer[Reader.position];
+}
+
+// The physical end, or a Ctrl-Z as the next byte.
+bool AtEndOfText() {
+  int next = PeekByte();
+  return next == NoByte || next == EndOfTextMark;
+}
+
+// A line ends at CR (with an LF after it) or at a lone LF. Returns whether
+// the line was longer than 78 characters.
+bool ReadSourceLine(SourceLine& line) {
+  line = BlankLine;
+  int taken = 0;
+  bool cut = false;
+  while (!AtEndOfText()) {
+    int next = ReadBuffer[Reader.position++];
+    if (next == LineFeed) break;
+    if (next == CarriageReturn) {
+      if (PeekByte() == LineFeed) ++Reader.position;
+      break;
+    }
+    if (taken < LineWidth)
+      line[taken++] = static_cast<uint8_t>(next);
+    else
+      cut = true;
+  }
+  return cut;
+}
+
+int32_t CountRemainingLines() {
+  SourceLine skipped;
+  int32_t count = 0;
+  while (!AtEndOfText() && !Reader.failed) {
+    ReadSourceLine(skipped);
+    ++count;
+  }
+  return count;
+}
+
+void CloseReader() {
+  if (Reader.file != nullptr) std::fclose(Reader.file);
+  Reader.file = nullptr;
+}
+
+void RecordLoadFailure() {
+  LoadReport.failed = true;
+  LoadReport.failure = std::strerror(Reader.reason);
+}
+
+void ReadLinesIntoStore(bool showProgress) {
+  SourceLine line;
+  int32_t n = 1;
+  do {
+    bool cut = ReadSourceLine(line);
+    if (Reader.failed) break;
+    WriteLine(n, line);
+    if (cut) ++LoadReport.linesCut;
+    LoadReport.linesLoaded = n;
+    if (showProgress) CountProgressLine(n);
+    ++n;
+  } while (!AtEndOfText() && n <= LineCapacity);
+  if (!Reader.failed) LoadReport.linesNotLoaded = CountRemainingLines();
+  if (Reader.failed) RecordLoadFailure();
+}
+
+void ResetCursor() {
+  CursorColumn = 1;
+  ScrollOffset = 0;
+  CursorRow = 1;
+}
+
+void ReadSource(bool showProgress) {
+  LoadReport = LoadReportRecord{};
+  LocateSource();
+  if (showProgress) BeginProgress("Loading ");
+  if (!OpenReader(SourcePath)) {
+    RecordLoadFailure();
+    return;
+  }
+  if (showProgress) StartProgressBar();
+  ReadLinesIntoStore(showProgress);
+  CloseReader();
+  ResetCursor();
+}
+
+std::vector<std::string> LoadFailureText() {
+  std::vector<std::string> lines = {"Cannot load " + SourcePath + ":", LoadReport.failure};
+  if (LoadReport.linesLoaded > 0)
+    lines.push_back("Only lines 1 to " + std::to_string(LoadReport.linesLoaded) + " were loaded.");
+  else
+    lines.push_back("The text in the editor is unchanged.");
+  return lines;
+}
+
+bool ShowSaveFailure(const std::string& reason) {
+  RestoreScreen(0);
+  ShowFileAlert(" Error ", {"Cannot save " + SourcePath + ":", reason,
+                            "The file is unchanged; the text stays in the editor."});
+  return false;
+}
+
+// The line without its trailing blanks and with CR LF, straight from the store.
+size_t FormatSavedLine(int32_t n, char (&out)[LineWidth + 2]) {
+  SourceLine line = ReadLine(n);
+  size_t length = LineWidth;
+  while (length > 0 && line[length - 1] == ' ') --length;
+  std::memcpy(out, line.data(), length);
+  out[length] = '\r';
+  out[length + 1] = '\n';
+  return length + 2;
+}
+
+bool WriteStore(AtomicOutput& output) {
+  std::string error;
+  if (!AtomicOpen(output, SourcePath, error)) return ShowSaveFailure(error);
+  StartProgressBar();
+  char text[LineWidth + 2];
+  for (int32_t n = 1; n <= LastUsedLine; ++n) {
+    size_t length = FormatSavedLine(n, text);
+    if (!AtomicWrite(output, text, length, error)) return ShowSaveFailure(error);
+    CountProgressLine(n);
+  }
+  if (!AtomicCommit(output, error)) return ShowSaveFailure(error);
+  return true;
+}
+
+}  // namespace
+
+void BeginProgress(std::string_view title) {
+  Progress = ProgressRecord{};
+  Progress.row = SessionState.ScreenRows;
+  Progress.countColumn = static_cast<int>(BaseName.size() + title.size()) + 7;
+  SaveScreen(0);
+  PutOnBottomRow(1, ProgressAttribute, std::string(ScreenColumns, ' '));
+  PutOnBottomRow(2, ProgressAttribute, std::string(title) + BaseName + ".ASM");
+  for (int position = 1; position <= BarCells; ++position) SetBarCell(position, ProgressAttribute);
+  ShowWorkProgress();
+}
+
+void StartProgressBar() {
+  SetBarCell(1, FilledCellAttribute);
+  ShowWorkProgress();
+}
+
+// One cell per 10 lines; after the 21st the bar starts again at cell 1.
+void CountProgressLine(int32_t line) {
+  PutOnBottomRow(Progress.countColumn, ProgressAttribute, "(" + std::to_string(line) + " lines)");
+  ++Progress.linesCounted;
+  if (Progress.linesCounted % LinesPerCell == 0) {
+    ++Progress.barPosition;
+    if (Progress.barPosition > BarCells) {
+      for (int position = 2; position <= BarCells; ++position)
+        SetBarCell(position, ProgressAttribute);
+      Progress.barPosition = 1;
+    } else {
+      SetBarCell(Progress.barPosition, FilledCellAttribute);
+    }
+  }
+  ShowWorkProgress();
+}
+
+std::string MakeBaseName(std::string_view argument) {
+  size_t slash = argument.rfind('/');
+  size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  return std::string(argument.substr(0, nameStart)) + UpperCase(argument.substr(nameStart));
+}
+
+void LocateSource() { SourcePath = FindFileIgnoringCase(BaseName + ".ASM"); }
+
+void LoadSource() {
+  ReadSource(true);
+  RestoreScreen(0);
+  if (LoadReport.failed) {
+    ShowFileAlert(" Error ", LoadFailureText());
+    return;
+  }
+  std::vector<std::string> warning = LoadCutWarning();
+  if (!warning.empty()) ShowFileAlert(" Warning ", warning);
+}
+
+void LoadSourceQuietly() { ReadSource(false); }
+
+void SaveSource() {
+  LocateSource();
+  BeginProgress("Saving ");
+  LastUsedLine = FindLastUsedLine();
+  AtomicOutput output;
+  if (WriteStore(output)) RestoreScreen(0);
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::vector<std::string> LoadCutWarning() {
+  std::vector<std::string> lines;
+  if (LoadReport.linesNotLoaded > 0)
+    lines.push_back("The store holds " + std::to_string(LineCapacity) + " lines: " +
+                    std::to_string(LoadReport.linesNotLoaded) + " more lines were not loaded.");
+  if (LoadReport.linesCut > 0)
+    lines.push_back(std::to_string(LoadReport.linesCut) +
+                    " lines longer than 78 characters were cut to 78.");
+  if (!lines.empty()) {
+    lines.insert(lines.begin(), SourcePath + " was not loaded whole.");
+    lines.push_back("Saving writes only the text as it is now.");
+  }
+  return lines;
+}
+
+void ResetSourceFile() {
+  SourcePath.clear();
+  LastUsedLine = 0;
+  LoadReport = LoadReportRecord{};
+}

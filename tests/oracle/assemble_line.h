@@ -1,0 +1,51 @@
+// Runs one source line through the analyzer, the tokenizer and the
+// instruction handlers, as pass 1 does, and collects what it produced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/assembler.h"
+#include "assembler/emission.h"
+#include "assembler/encoder.h"
+#include "assembler/tokenizer.h"
+#include "editor/analyzer.h"
+#include "shell/session.h"
+#include "store/line_store.h"
+
+struct LineResult {
+  bool accepted = false;
+  std::vector<uint8_t> bytes;  // from 0000h up to LocationCounter
+  std::vector<uint8_t> usage;
+  std::vector<std::string> messages;
+};
+
+inline LineResult AssembleLine(std::string_view text) {
+  ClearImageAndMessages();
+  LinePrefix = "1";
+  LineRecognised = false;
+  SourceLine line = MakeLine(text);
+  AnalyzeLine(line);
+  TokenizeLine(line);
+  LineResult result;
+  result.accepted = HandleInstruction();
+  for (int address = 0; address < LocationCounter && address < RomSize; ++address) {
+    result.bytes.push_back(RomImage[address]);
+    result.usage.push_back(RomUsage[address]);
+  }
+  for (int i = 1; i <= SessionState.MessageCount; ++i) result.messages.push_back(MessageList[i]);
+  return result;
+}
+
+inline std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (uint8_t byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += Digits[byte >> 4];
+    text += Digits[byte & 0x0F];
+  }
+  return text;
+}

@@ -1,0 +1,125 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/session.h"
+
+namespace {
+
+constexpr uint8_t DefaultTable[32] = {
+    0x17, 0x07, 0x1D, 0x1D, 0x1D, 0x19, 0x1F, 0x1F, 0x00, 0x7F, 0x7F, 0, 0, 0, 0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0x1F, 0x4C};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "torvelix-settings-XXXXXX").string();
+    directory = mkdtemp(pattern.data());
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    ResetSessionState();
+    ResetSettings();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(directory);
+  }
+
+  static void WriteFile(const std::string& bytes) {
+    std::ofstream("TORVELIX.CFG", std::ios::binary) << bytes;
+  }
+  static std::string ReadFile() {
+    std::ifstream in("TORVELIX.CFG", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  // A settings file whose colour entry i is i + 1.
+  static std::string FileWith(uint8_t rows, uint8_t font, uint8_t syntax) {
+    std::string bytes;
+    for (int i = 0; i < 32; ++i)
+      bytes += static_cast<char>(i + 1);
+    return bytes + static_cast<char>(rows) + static_cast<char>(font) + static_cast<char>(syntax);
+  }
+  static void ExpectDefaults() {
+    EXPECT_EQ(std::memcmp(ColourTable, DefaultTable, 32), 0);
+    EXPECT_EQ(SessionState.ScreenRows, 25);
+    EXPECT_EQ(SessionState.CustomFont, 0);
+    EXPECT_EQ(SessionState.ColouredSyntax, 0);
+  }
+
+  std::filesystem::path directory;
+  std::filesystem::path previous;
+};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
+  ReadSettings();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsTest, FileOneByteShortGivesTheDefaults) {
+  WriteFile(FileWith(50, 1, 1).substr(0, 34));
+  ReadSettings();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsTest, FileThatCannotBeReadGivesTheDefaults) {
+  std::filesystem::create_directory("TORVELIX.CFG");
+  ReadSettings();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsTest, ValuesAreTakenAndOutOfRangeOnesFallBack) {
+  struct Case {
+    uint8_t rows, font, syntax;
+    uint8_t wantRows, wantFont, wantSyntax;
+  };
+  const Case cases[] = {
+      {50, 1, 1, 50, 1, 1}, {25, 0, 1, 25, 0, 1},  {24, 1, 0, 25, 1, 0},
+      {0, 2, 1, 25, 0, 1},  {255, 1, 7, 25, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rows " << int(c.rows) << " font " << int(c.font)
+                                    << " syntax " << int(c.syntax));
+    WriteFile(FileWith(c.rows, c.font, c.syntax));
+    ReadSettings();
+    EXPECT_EQ(SessionState.ScreenRows, c.wantRows);
+    EXPECT_EQ(SessionState.CustomFont, c.wantFont);
+    EXPECT_EQ(SessionState.ColouredSyntax, c.wantSyntax);
+    for (int i = 0; i < 32; ++i)
+      EXPECT_EQ(ColourTable[i], i + 1) << "entry " << i;
+  }
+}
+
+TEST_F(SettingsTest, WritesThe35BytesInOrderOverAnOldFile) {
+  WriteFile(std::string(100, 'x'));
+  for (int i = 0; i < 32; ++i)
+    ColourTable[i] = static_cast<uint8_t>(i + 1);
+  SessionState.ScreenRows = 50;
+  SessionState.CustomFont = 1;
+  SessionState.ColouredSyntax = 0;
+  std::string error;
+  EXPECT_TRUE(WriteSettings(error)) << error;
+  EXPECT_EQ(ReadFile(), FileWith(50, 1, 0));
+  ResetSettings();
+  ReadSettings();
+  EXPECT_EQ(SessionState.ScreenRows, 50);
+  EXPECT_EQ(ColourTable[31], 32);
+}
+
+TEST_F(SettingsTest, FailedWriteSaysWhy) {
+  std::filesystem::create_directory("TORVELIX.CFG");
+  std::string error;
+  EXPECT_FALSE(WriteSettings(error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(std::filesystem::is_directory("TORVELIX.CFG"));
+}
+
+}  // namespace

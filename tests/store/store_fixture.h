@@ -1,0 +1,89 @@
+// A small store over the emulated expanded memory, a scripted backend and a
+// scratch directory, reset for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/headless_backend.h"
+#include "platform/platform.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEmsState();
+    ResetLineStore();
+    ResetSessionState();
+    ResetSourceFile();
+    InitScreenToolkit();
+    UseBackend(&backend);
+    std::string pattern = (std::filesystem::temp_directory_path() / "torvelix-store-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+  }
+
+  void TearDown() override {
+    UseBackend(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+
+  // The memory dialog's work: pages under one handle, every line blank.
+  void MakeStore(uint16_t pages) {
+    EmsHandle = EmsAllocate(pages);
+    ASSERT_NE(EmsHandle, EmsFailure);
+    PageCount = pages;
+    LineCapacity = pages * LinesPerPage;
+    CachedPage = -1;
+    ClearStore();
+  }
+
+  std::string PathOf(const std::string& name) const { return (directory / name).string(); }
+
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(PathOf(name), std::ios::binary);
+    out << bytes;
+  }
+
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::vector<std::string> DirectoryEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // BaseName for a file NAME.ASM in the scratch directory.
+  void UseSource(const std::string& name) { BaseName = PathOf(name); }
+
+  static std::string StoredText(int32_t line) { return TrimRight(LineText(ReadLine(line))); }
+
+  void PressKeys(std::initializer_list<BiosKey> keys) {
+    for (BiosKey key : keys) backend.keys.push_back(key);
+  }
+
+  HeadlessBackend backend;
+  std::filesystem::path directory;
+};
+
+constexpr BiosKey EnterKey{13, 0x1C};
+constexpr BiosKey EscKey{27, 0x01};

@@ -1,0 +1,149 @@
+#include "script_runner.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "assembler/assembler.h"
+#include "assembler/emission.h"
+#include "platform/cp437.h"
+#include "platform/ems_emulation.h"
+#include "platform/headless_backend.h"
+#include "screen/helpers.h"
+#include "screen/text_screen.h"
+#include "shell/program.h"
+#include "shell/session.h"
+#include "shell/settings.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+namespace {
+
+struct TemporaryDirectory {
+  std::filesystem::path path;
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+std::shared_ptr<TemporaryDirectory> MakeTemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "torvelix-run-XXXXXX").string();
+  auto directory = std::make_shared<TemporaryDirectory>();
+  directory->path = mkdtemp(pattern.data());
+  return directory;
+}
+
+void WriteStartingFiles(const std::filesystem::path& directory,
+                        const std::vector<ScriptFile>& files) {
+  for (const ScriptFile& file : files) {
+    std::filesystem::path path = directory / file.name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << file.bytes;
+  }
+}
+
+// The program works in the current directory; the run gets its own.
+struct DirectoryChange {
+  std::filesystem::path previous = std::filesystem::current_path();
+  explicit DirectoryChange(const std::filesystem::path& to) { std::filesystem::current_path(to); }
+  ~DirectoryChange() { std::filesystem::current_path(previous); }
+};
+
+}  // namespace
+
+std::string ScriptResult::FileBytes(const std::string& name) const {
+  std::ifstream in(directory / name, std::ios::binary);
+  if (!in)
+    return "<missing>";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string ScriptResult::Text(int y, int from, int to) const {
+  std::string out;
+  for (int x = from; x <= to; ++x)
+    AppendUtf8(out, Cp437ToUnicode(page[CellOffset(x, y)]));
+  return out;
+}
+
+std::string ScriptResult::Attributes(int y, int from, int to) const {
+  std::string out;
+  for (int x = from; x <= to; ++x) {
+    if (x > from)
+      out += ' ';
+    out += ByteToHex(page[CellOffset(x, y) + 1]);
+  }
+  return out;
+}
+
+BiosKey Bios(const KeyCode& key) {
+  return key.length == 2 ? BiosKey{0, key.chars[1]} : BiosKey{key.chars[0], 0};
+}
+
+void AddKeys(Script& script, std::initializer_list<KeyCode> keys) {
+  for (const KeyCode& key : keys)
+    script.keys.push_back(Bios(key));
+}
+
+void AddText(Script& script, std::string_view text) {
+  for (char c : text)
+    script.keys.push_back(BiosKey{static_cast<uint8_t>(c), 0});
+}
+
+void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
+  std::memset(TextScreen, 0, sizeof TextScreen);
+  InitScreenToolkit();
+  ResetSessionState();
+  ResetSettings();
+  ResetEmsState();
+  ConfigureEmsEmulation(emsPresent, emsPages);
+  ResetLineStore();
+  ClearImageAndMessages();
+  for (LabelEntry& entry : LabelTable)
+    entry = LabelEntry{};
+  for (ConstantEntry& entry : ConstantTable)
+    entry = ConstantEntry{};
+  for (VariableEntry& entry : VariableTable)
+    entry = VariableEntry{};
+  LabelCount = ConstantCount = VariableCount = 0;
+  ResetSourceFile();
+}
+
+ScriptResult RunScript(const Script& script) {
+  ScriptResult result;
+  auto directory = MakeTemporaryDirectory();
+  result.directory = directory->path;
+  result.directoryKeeper = directory;
+  WriteStartingFiles(directory->path, script.files);
+  ResetAllSubsystems(script.emsPresent, script.emsPages);
+
+  HeadlessBackend backend;
+  backend.keys.assign(script.keys.begin(), script.keys.end());
+  UseBackend(&backend);
+  std::vector<std::string> arguments = {"torvelix"};
+  arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  {
+    DirectoryChange change(directory->path);
+    try {
+      result.exitCode = RunTorvelix(static_cast<int>(arguments.size()), argv.data());
+      result.ended = true;
+    } catch (const ScriptExhausted&) {
+      result.ended = false;
+    }
+  }
+  UseBackend(nullptr);
+  result.closed = backend.closed;
+  for (const std::string& line : backend.consoleLines)
+    result.console.push_back(Cp437ToUtf8(line));
+  result.page.assign(TextScreen, TextScreen + PageBytes);
+  return result;
+}

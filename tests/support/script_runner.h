@@ -1,0 +1,54 @@
+// Runs the whole program on the scripted backend: a command line, a list of
+// keys and starting files in a fresh temporary directory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "screen/keyboard.h"
+
+struct ScriptFile {
+  std::string name;  // relative to the run's directory; directories are created
+  std::string bytes;
+};
+
+struct Script {
+  std::vector<std::string> arguments;  // after the program name
+  std::vector<BiosKey> keys;
+  std::vector<ScriptFile> files;
+  bool emsPresent = true;
+  uint16_t emsPages = 512;
+};
+
+struct ScriptResult {
+  // Set when the program ended; when the keys ran out first, the screen is
+  // as the program left it while waiting for the next key.
+  bool ended = false;
+  bool closed = false;  // the backend was closed before the program returned
+  int exitCode = -1;
+  std::vector<std::string> console;  // UTF-8
+  std::vector<uint8_t> page;         // the visible page as the program left it
+  std::filesystem::path directory;
+  std::shared_ptr<void> directoryKeeper;
+
+  // Row y (from 1), columns from..to, as UTF-8.
+  std::string Text(int y, int from = 1, int to = 80) const;
+  // The attributes of the same cells, two hex digits each, blank-separated.
+  std::string Attributes(int y, int from = 1, int to = 80) const;
+  // The bytes of a file in the run's directory, or "<missing>".
+  std::string FileBytes(const std::string& name) const;
+};
+
+BiosKey Bios(const KeyCode& key);
+void AddKeys(Script& script, std::initializer_list<KeyCode> keys);
+void AddText(Script& script, std::string_view text);
+
+// Resets every subsystem, runs the program and collects what it showed.
+ScriptResult RunScript(const Script& script);
+// Puts every subsystem's state back to program start.
+void ResetAllSubsystems(bool emsPresent = true, uint16_t emsPages = 512);
