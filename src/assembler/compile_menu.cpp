@@ -10,6 +10,7 @@
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
+#include "shell/event_loop.h"
 #include "shell/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr std::string_view CompileItems =
     "Compile as GamePak~Compile as subroutine~\xC4~Information...";
 enum CompileItem : uint8_t { ItemGamePak = 1, ItemSubroutine = 2, ItemInformation = 4 };
-constexpr uint8_t MiscMenuNumber = 2;
-constexpr uint8_t ColorsMenuNumber = 4;
 
 constexpr uint8_t BoxAttribute = 0x7F;
 constexpr uint8_t TextAttribute = 0x70;
@@ -109,7 +108,7 @@ void InformationDialog() {
 
 void CompileMenu() {
   uint8_t result = RunMenuPullDown(15, " Compile ", 16, CompileItems);
-  SessionState.PendingMenu = 0;
+  SessionState.PendingMenu = NoMenu;
   switch (result) {
     case ItemGamePak:
       Compile(true);

@@ -1,6 +1,7 @@
 #include "assembler/encoder.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -33,25 +34,49 @@ constexpr uint8_t KindBitOperand = 100;
 constexpr int32_t LargestRegisterPairValue = 65535;
 constexpr size_t FileNameWidth = 12;
 
-const Token& Operand1() { return TokenTable[2]; }
-const Token& Separator() { return TokenTable[3]; }
-const Token& Operand2() { return TokenTable[4]; }
+const Token& Operand1() {
+  return TokenTable[2];
+}
+const Token& Separator() {
+  return TokenTable[3];
+}
+const Token& Operand2() {
+  return TokenTable[4];
+}
 
-bool IsRegister(uint8_t kind) { return kind <= KindRegisterA; }
-bool IsPair(uint8_t kind) { return kind >= KindPairBC && kind <= KindPairSP; }
-bool IsByteLiteral(uint8_t kind) { return kind >= 30 && kind <= 32; }
-bool IsWordLiteral(uint8_t kind) { return kind >= 35 && kind <= 37; }
+bool IsRegister(uint8_t kind) {
+  return kind <= KindRegisterA;
+}
+bool IsPair(uint8_t kind) {
+  return kind >= KindPairBC && kind <= KindPairSP;
+}
+bool IsByteLiteral(uint8_t kind) {
+  return kind >= 30 && kind <= 32;
+}
+bool IsWordLiteral(uint8_t kind) {
+  return kind >= 35 && kind <= 37;
+}
 bool IsBitOperand(uint8_t kind) {
   return kind >= KindBitOperand && kind <= KindBitOperand + KindRegisterA &&
          kind != KindBitOperand + KindIndirectHL;
 }
-bool IsAnyAddress(uint8_t kind) { return kind == KindAddress || kind == KindHighAddress; }
+bool IsAnyAddress(uint8_t kind) {
+  return kind == KindAddress || kind == KindHighAddress;
+}
 
-uint8_t PairNumber(uint8_t kind) { return kind - KindPairBC; }
-uint8_t LowByte(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
-uint8_t HighByte(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
+uint8_t PairNumber(uint8_t kind) {
+  return kind - KindPairBC;
+}
+uint8_t LowByte(uint16_t value) {
+  return static_cast<uint8_t>(value & 0xFF);
+}
+uint8_t HighByte(uint16_t value) {
+  return static_cast<uint8_t>(value >> 8);
+}
 
-void Emit(int value) { EmitByte(LocationCounter, static_cast<uint8_t>(value), UsageUsed, true); }
+void Emit(int value) {
+  EmitByte(LocationCounter, static_cast<uint8_t>(value), UsageUsed, true);
+}
 
 void EmitWord(uint16_t value) {
   Emit(LowByte(value));
@@ -77,14 +102,15 @@ struct FixedInstruction {
 };
 
 constexpr FixedInstruction FixedInstructions[] = {
-    {"nop", 0x00},   {"not", 0x2F},  {"cpl", 0x2F},   {"cma", 0x2F},  {"daa", 0x27},
-    {"halt", 0x76},  {"ei", 0xFB},   {"di", 0xF3},    {"reti", 0xD9}, {"ret", 0xC9},
-    {"retz", 0xC8},  {"retnz", 0xC0}, {"retc", 0xD8}, {"retnc", 0xD0},
+    {"nop", 0x00},  {"not", 0x2F},   {"cpl", 0x2F},  {"cma", 0x2F},   {"daa", 0x27},
+    {"halt", 0x76}, {"ei", 0xFB},    {"di", 0xF3},   {"reti", 0xD9},  {"ret", 0xC9},
+    {"retz", 0xC8}, {"retnz", 0xC0}, {"retc", 0xD8}, {"retnc", 0xD0},
 };
 
 bool HandleFixed(std::string_view mnemonic) {
   for (const auto& instruction : FixedInstructions) {
-    if (instruction.mnemonic != mnemonic) continue;
+    if (instruction.mnemonic != mnemonic)
+      continue;
     Accept(1);
     Emit(instruction.opcode);
     return true;
@@ -110,7 +136,8 @@ void EncodeRst() {
 // a longer name is never found).
 const ConstantEntry* FindConstant(const std::string& name) {
   for (int i = 1; i <= ConstantCount && i <= ConstantSlots; ++i) {
-    if (ConstantTable[i].name == name) return &ConstantTable[i];
+    if (ConstantTable[i].name == name)
+      return &ConstantTable[i];
   }
   return nullptr;
 }
@@ -141,17 +168,27 @@ std::string QuotedFileName(const std::string& text) {
   return UpperCase(name.substr(0, FileNameWidth));
 }
 
-// Loads a pair with the size of a file, which is measured, not included.
+bool CanBeRead(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr)
+    return false;
+  std::fclose(file);
+  return true;
+}
+
+// Loads a pair with the size of a file, which is measured, not included. A
+// read-only file is measured like any other; one that cannot be opened for
+// reading is reported instead of being taken as missing.
 bool EmitFileSizeLoad(int opcode) {
   std::string name = QuotedFileName(Operand2().text);
   std::string path = name.empty() ? std::string() : FindFileIgnoringCase(name);
-  if (name.empty() || !FileExists(path)) {
+  int32_t size = name.empty() ? -1 : FileSizeOf(path);
+  if (size < 0) {
     AddLineMessage(": File not found.");
     return false;
   }
-  int32_t size = FileSizeOf(path);
-  if (size < 0) {
-    AddLineMessage(": File not found.");
+  if (!CanBeRead(path)) {
+    AddLineMessage(": Cannot read file.");
     return false;
   }
   if (size > LargestRegisterPairValue) {
@@ -177,8 +214,10 @@ bool EncodeMoveToRegister(uint8_t target, const Token& source) {
     Emit(LowByte(source.value));
     return true;
   }
-  if (source.kind == KindConstant) return EmitConstantLoad(0x06 + 8 * target, 1);
-  if (target != KindRegisterA) return false;
+  if (source.kind == KindConstant)
+    return EmitConstantLoad(0x06 + 8 * target, 1);
+  if (target != KindRegisterA)
+    return false;
   switch (source.kind) {
     case KindIndirectBC:
       Emit(0x0A);
@@ -206,12 +245,14 @@ bool EncodeMoveToPair(uint8_t target, const Token& source) {
     EmitWord(source.value);
     return true;
   }
-  if (source.kind == KindConstant) return EmitConstantLoad(opcode, 2);
+  if (source.kind == KindConstant)
+    return EmitConstantLoad(opcode, 2);
   if (source.kind == KindLabelReference) {
     EmitLabelOpcode(opcode);
     return true;
   }
-  if (source.kind == KindString && target != KindPairSP) return EmitFileSizeLoad(opcode);
+  if (source.kind == KindString && target != KindPairSP)
+    return EmitFileSizeLoad(opcode);
   if (target == KindPairSP && source.kind == KindPairHL) {
     Emit(0xF9);
     return true;
@@ -225,7 +266,8 @@ bool EncodeMoveToMemory(const Token& target, const Token& source) {
     EmitWord(target.value);
     return true;
   }
-  if (source.kind != KindRegisterA) return false;
+  if (source.kind != KindRegisterA)
+    return false;
   switch (target.kind) {
     case KindIndirectBC:
       Emit(0x02);
@@ -252,8 +294,10 @@ void EncodeMove() {
   Accept(4);
   const Token& target = Operand1();
   const Token& source = Operand2();
-  if (target.kind > KindHighAddress) AddLineMessage(": Reg/[Reg16]/[xxxxh] expected.");
-  if (Separator().text != ",") AddLineMessage(": [,] expected.");
+  if (target.kind > KindHighAddress)
+    AddLineMessage(": Reg/[Reg16]/[xxxxh] expected.");
+  if (Separator().text != ",")
+    AddLineMessage(": [,] expected.");
   bool emitted = false;
   if (IsRegister(target.kind)) {
     emitted = EncodeMoveToRegister(target.kind, source);
@@ -262,7 +306,8 @@ void EncodeMove() {
   } else {
     emitted = EncodeMoveToMemory(target, source);
   }
-  if (!emitted) AddLineMessage(": Invalid \"mov ?,?\".");
+  if (!emitted)
+    AddLineMessage(": Invalid \"mov ?,?\".");
 }
 
 struct AccumulatorInstruction {
@@ -282,7 +327,8 @@ constexpr AccumulatorInstruction AccumulatorInstructions[] = {
 
 bool HandleAccumulator(std::string_view mnemonic) {
   for (const auto& instruction : AccumulatorInstructions) {
-    if (instruction.mnemonic != mnemonic) continue;
+    if (instruction.mnemonic != mnemonic)
+      continue;
     Accept(2);
     const Token& operand = Operand1();
     if (IsRegister(operand.kind)) {
@@ -329,7 +375,8 @@ constexpr BitInstruction BitInstructions[] = {
 // The bit number lies in the entry right after the bit operand.
 bool HandleBit(std::string_view mnemonic) {
   for (const auto& instruction : BitInstructions) {
-    if (instruction.mnemonic != mnemonic) continue;
+    if (instruction.mnemonic != mnemonic)
+      continue;
     Accept(2);
     if (!IsBitOperand(Operand1().kind)) {
       AddLineMessage(": Reg8.bit expected.");
@@ -387,7 +434,8 @@ constexpr FixedInstruction JumpInstructions[] = {
 
 bool HandleJump(std::string_view mnemonic) {
   for (const auto& instruction : JumpInstructions) {
-    if (instruction.mnemonic != mnemonic) continue;
+    if (instruction.mnemonic != mnemonic)
+      continue;
     Accept(2);
     const Token& operand = Operand1();
     if (operand.kind == KindLabelReference) {
@@ -430,6 +478,6 @@ bool HandleNamedInstruction(std::string_view mnemonic) {
 
 bool HandleInstruction() {
   std::string_view mnemonic = TokenTable[1].text;
-  return HandleFixed(mnemonic) || HandleNamedInstruction(mnemonic) ||
-         HandleAccumulator(mnemonic) || HandleBit(mnemonic) || HandleJump(mnemonic);
+  return HandleFixed(mnemonic) || HandleNamedInstruction(mnemonic) || HandleAccumulator(mnemonic) ||
+         HandleBit(mnemonic) || HandleJump(mnemonic);
 }

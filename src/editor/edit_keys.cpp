@@ -147,7 +147,7 @@ void ToggleOverwrite() {
 }
 
 void DeleteForward() {
-  if (CursorColumn > LineWidth - 1)
+  if (CursorColumn > LastTypingColumn)
     return;
   if (CursorColumn == 1 && ReadLine(CurrentLine()) == BlankLine) {
     CloseLine(CurrentLine());
@@ -218,9 +218,8 @@ void TypeCharacter(uint8_t character) {
   ++CursorColumn;
 }
 
-// Column 79 lies past the line's end, so there is no word to look up there.
 void HelpOnWord() {
-  if (CursorColumn <= LineWidth && ReadChar(CurrentLine(), CursorColumn) != ' ')
+  if (ReadChar(CurrentLine(), CursorColumn) != ' ')
     TopicSearch();
 }
 
@@ -267,6 +266,19 @@ void DispatchKey(const KeyCode& key) {
     TypeCharacter(key.chars[0]);
 }
 
+// Only blanks delimit a help word: commas, brackets and colons belong to it.
+int WordStart(const SourceLine& text, int column) {
+  while (column >= 1 && text[column - 1] != ' ')
+    --column;
+  return column + 1;
+}
+
+int WordEnd(const SourceLine& text, int column) {
+  while (column <= LineWidth && text[column - 1] != ' ')
+    ++column;
+  return column - 1;
+}
+
 bool InsidePage(int x1, int y1, int x2, int y2) {
   return x1 >= 1 && x1 <= x2 && x2 <= ScreenColumns && y1 >= 1 && y1 <= y2 && y2 <= PageRows;
 }
@@ -309,23 +321,13 @@ bool OpenLine(int32_t line) {
   return true;
 }
 
+// Column 79 lies past the line's end, so there is no word to look up there.
 void TopicSearch() {
+  if (CursorColumn > LineWidth)
+    return;
   SourceLine text = ReadLine(CurrentLine());
-  int from = std::min<int>(CursorColumn, LineWidth);
-  int start = 1;
-  for (int column = from; column >= 1; --column) {
-    if (At(text, column) == ' ') {
-      start = column + 1;
-      break;
-    }
-  }
-  int end = LineWidth;
-  for (int column = from; column <= LineWidth; ++column) {
-    if (At(text, column) == ' ') {
-      end = column - 1;
-      break;
-    }
-  }
+  int start = WordStart(text, CursorColumn);
+  int end = WordEnd(text, CursorColumn);
   HelpTopic = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
   ShowHelpTopic(HelpTopic);
 }

@@ -7,6 +7,7 @@
 #include "screen/frames.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
+#include "shell/event_loop.h"
 #include "shell/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
@@ -21,8 +22,6 @@ constexpr uint8_t DialogAttribute = 0x70;
 constexpr uint8_t HighlightAttribute = 0x20;
 
 enum FileItem : uint8_t { ItemNew = 1, ItemOpen = 2, ItemSave = 3, ItemExit = 8 };
-constexpr uint8_t MiscMenuNumber = 2;
-constexpr uint8_t HelpMenuNumber = 5;
 
 void StartNewSource() {
   ClearStore();
@@ -52,7 +51,7 @@ bool NewConfirmation() {
 
 void FileMenu() {
   uint8_t result = RunMenuPullDown(2, " File ", 3, FileItems);
-  SessionState.PendingMenu = 0;
+  SessionState.PendingMenu = NoMenu;
   bool redraw = false;
   switch (result) {
     case ItemNew:

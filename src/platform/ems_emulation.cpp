@@ -24,7 +24,8 @@ uint8_t UnmappedWindow[PageBytes16K];
 uint16_t CountFreePages() {
   uint16_t count = 0;
   for (int page = 0; page < Emulation.totalPages; ++page) {
-    if (Emulation.owner[page] == NoOwner) ++count;
+    if (Emulation.owner[page] == NoOwner)
+      ++count;
   }
   return count;
 }
@@ -35,7 +36,8 @@ bool IsOpenHandle(uint16_t handle) {
 
 int FindFreeHandle() {
   for (int handle = 1; handle < HandleCount; ++handle) {
-    if (!Emulation.handleOpen[handle]) return handle;
+    if (!Emulation.handleOpen[handle])
+      return handle;
   }
   return 0;
 }
@@ -45,8 +47,10 @@ int FindFreeHandle() {
 int32_t PoolPageOf(uint16_t handle, uint16_t logicalPage) {
   uint16_t seen = 0;
   for (int page = 0; page < Emulation.totalPages; ++page) {
-    if (Emulation.owner[page] != handle) continue;
-    if (seen == logicalPage) return page;
+    if (Emulation.owner[page] != handle)
+      continue;
+    if (seen == logicalPage)
+      return page;
     ++seen;
   }
   return NothingMapped;
@@ -54,31 +58,41 @@ int32_t PoolPageOf(uint16_t handle, uint16_t logicalPage) {
 
 }  // namespace
 
-bool EmulatedDriverPresent() { return Emulation.present; }
+bool EmulatedDriverPresent() {
+  return Emulation.present;
+}
 
 uint8_t EmulatedGetFrameSegment(uint16_t& segment) {
-  if (!Emulation.present) return EmsStatusNoDriver;
+  if (!Emulation.present)
+    return EmsStatusNoDriver;
   segment = EmulatedFrameSegment;
   return EmsStatusOk;
 }
 
 uint8_t EmulatedGetPageCounts(uint16_t& freePages, uint16_t& totalPages) {
-  if (!Emulation.present) return EmsStatusNoDriver;
+  if (!Emulation.present)
+    return EmsStatusNoDriver;
   freePages = CountFreePages();
   totalPages = Emulation.totalPages;
   return EmsStatusOk;
 }
 
 uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle) {
-  if (!Emulation.present) return EmsStatusNoDriver;
-  if (pages == 0) return EmsStatusNoPages;
-  if (pages > Emulation.totalPages) return EmsStatusMoreThanTotal;
-  if (pages > CountFreePages()) return EmsStatusMoreThanFree;
+  if (!Emulation.present)
+    return EmsStatusNoDriver;
+  if (pages == 0)
+    return EmsStatusNoPages;
+  if (pages > Emulation.totalPages)
+    return EmsStatusMoreThanTotal;
+  if (pages > CountFreePages())
+    return EmsStatusMoreThanFree;
   int newHandle = FindFreeHandle();
-  if (newHandle == 0) return EmsStatusOutOfHandles;
+  if (newHandle == 0)
+    return EmsStatusOutOfHandles;
   uint16_t given = 0;
   for (int page = 0; page < Emulation.totalPages && given < pages; ++page) {
-    if (Emulation.owner[page] != NoOwner) continue;
+    if (Emulation.owner[page] != NoOwner)
+      continue;
     Emulation.owner[page] = static_cast<uint8_t>(newHandle);
     ++given;
   }
@@ -89,21 +103,29 @@ uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle) {
 }
 
 uint8_t EmulatedMapPage(uint16_t handle, uint16_t logicalPage, uint8_t physicalPage) {
-  if (!Emulation.present) return EmsStatusNoDriver;
-  if (!IsOpenHandle(handle)) return EmsStatusBadHandle;
-  if (physicalPage != 0) return EmsStatusBadPhysicalPage;
-  if (logicalPage >= Emulation.handlePages[handle]) return EmsStatusPageOutsideHandle;
+  if (!Emulation.present)
+    return EmsStatusNoDriver;
+  if (!IsOpenHandle(handle))
+    return EmsStatusBadHandle;
+  if (physicalPage != 0)
+    return EmsStatusBadPhysicalPage;
+  if (logicalPage >= Emulation.handlePages[handle])
+    return EmsStatusPageOutsideHandle;
   Emulation.mappedPage = PoolPageOf(handle, logicalPage);
   return EmsStatusOk;
 }
 
 uint8_t EmulatedRelease(uint16_t handle) {
-  if (!Emulation.present) return EmsStatusNoDriver;
-  if (!IsOpenHandle(handle)) return EmsStatusBadHandle;
+  if (!Emulation.present)
+    return EmsStatusNoDriver;
+  if (!IsOpenHandle(handle))
+    return EmsStatusBadHandle;
   for (int page = 0; page < Emulation.totalPages; ++page) {
-    if (Emulation.owner[page] != handle) continue;
+    if (Emulation.owner[page] != handle)
+      continue;
     Emulation.owner[page] = NoOwner;
-    if (Emulation.mappedPage == page) Emulation.mappedPage = NothingMapped;
+    if (Emulation.mappedPage == page)
+      Emulation.mappedPage = NothingMapped;
   }
   Emulation.handleOpen[handle] = false;
   Emulation.handlePages[handle] = 0;
@@ -111,14 +133,17 @@ uint8_t EmulatedRelease(uint16_t handle) {
 }
 
 uint8_t EmulatedGetVersion(uint8_t& version) {
-  if (!Emulation.present) return EmsStatusNoDriver;
+  if (!Emulation.present)
+    return EmsStatusNoDriver;
   version = EmulatedVersionByte;
   return EmsStatusOk;
 }
 
 uint8_t* EmulatedPhysicalWindow(uint8_t physicalPage) {
-  if (!Emulation.present || physicalPage != 0) return nullptr;
-  if (Emulation.mappedPage == NothingMapped) return UnmappedWindow;
+  if (!Emulation.present || physicalPage != 0)
+    return nullptr;
+  if (Emulation.mappedPage == NothingMapped)
+    return UnmappedWindow;
   return PagePool[Emulation.mappedPage];
 }
 
@@ -128,4 +153,6 @@ void ConfigureEmsEmulation(bool present, uint16_t totalPages) {
   Emulation.totalPages = totalPages < EmulatedDefaultPages ? totalPages : EmulatedDefaultPages;
 }
 
-void ResetEmsEmulation() { ConfigureEmsEmulation(true, EmulatedDefaultPages); }
+void ResetEmsEmulation() {
+  ConfigureEmsEmulation(true, EmulatedDefaultPages);
+}

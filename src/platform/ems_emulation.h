@@ -20,12 +20,12 @@ constexpr uint8_t EmsStatusPageOutsideHandle = 0x8A;
 constexpr uint8_t EmsStatusBadPhysicalPage = 0x8B;
 
 bool EmulatedDriverPresent();
-uint8_t EmulatedGetFrameSegment(uint16_t& segment);                   // function 41h
+uint8_t EmulatedGetFrameSegment(uint16_t& segment);                        // function 41h
 uint8_t EmulatedGetPageCounts(uint16_t& freePages, uint16_t& totalPages);  // function 42h
-uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle);            // function 43h
+uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle);                // function 43h
 uint8_t EmulatedMapPage(uint16_t handle, uint16_t logicalPage, uint8_t physicalPage);  // 44h
-uint8_t EmulatedRelease(uint16_t handle);                              // function 45h
-uint8_t EmulatedGetVersion(uint8_t& version);                          // function 46h
+uint8_t EmulatedRelease(uint16_t handle);      // function 45h
+uint8_t EmulatedGetVersion(uint8_t& version);  // function 46h
 // The 16 KB window of physical page n (only page 0 exists), or nullptr.
 uint8_t* EmulatedPhysicalWindow(uint8_t physicalPage);
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int MaxLinkDepth = 40;
 
-std::string SystemReason() { return std::strerror(errno); }
+std::string SystemReason() {
+  return std::strerror(errno);
+}
 
 // "dir/name" gives "dir/", "name" gives "".
 std::string DirectoryPrefix(const std::string& path) {
@@ -25,12 +27,16 @@ std::string DirectoryToOpen(const std::string& path) {
   return prefix.empty() ? std::string(".") : prefix;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i]))
+      return false;
   }
   return true;
 }
@@ -45,10 +51,12 @@ bool EntryExists(const std::string& path) {
 std::string FollowLinks(std::string path) {
   for (int depth = 0; depth < MaxLinkDepth; ++depth) {
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      break;
     char target[4096];
     ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-    if (length <= 0) break;
+    if (length <= 0)
+      break;
     std::string linked(target, static_cast<size_t>(length));
     path = linked.front() == '/' ? linked : DirectoryPrefix(path) + linked;
   }
@@ -69,14 +77,16 @@ void TakeOverAttributes(int fd, const std::string& finalPath) {
     return;
   }
   fchmod(fd, info.st_mode & 07777);
-  if (fchown(fd, info.st_uid, info.st_gid) != 0) errno = 0;
+  // Only root may give a file away; for anyone else the new file stays theirs.
+  [[maybe_unused]] int owned = fchown(fd, info.st_uid, info.st_gid);
 }
 
 // The new name is already in place when this runs; a file system that
 // cannot sync a directory changes nothing the user could act on.
 void SyncDirectoryOf(const std::string& path) {
   int fd = open(DirectoryToOpen(path).c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
+  if (fd < 0)
+    return;
   fsync(fd);
   close(fd);
 }
@@ -90,12 +100,15 @@ bool Fail(AtomicOutput& output, std::string& error) {
 }  // namespace
 
 std::string FindFileIgnoringCase(const std::string& path) {
-  if (EntryExists(path)) return path;
+  if (EntryExists(path))
+    return path;
   std::string prefix = DirectoryPrefix(path);
   std::string name = path.substr(prefix.size());
-  if (name.empty()) return path;
+  if (name.empty())
+    return path;
   DIR* directory = opendir(DirectoryToOpen(path).c_str());
-  if (directory == nullptr) return path;
+  if (directory == nullptr)
+    return path;
   std::string match;
   while (dirent* entry = readdir(directory)) {
     std::string_view candidate = entry->d_name;
@@ -114,7 +127,8 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   std::string finalName = output.finalPath.substr(DirectoryPrefix(output.finalPath).size());
   std::string pattern = DirectoryPrefix(output.finalPath) + "." + finalName + ".XXXXXX";
   int fd = mkstemp(pattern.data());
-  if (fd < 0) return Fail(output, error);
+  if (fd < 0)
+    return Fail(output, error);
   output.temporaryPath = pattern;
   TakeOverAttributes(fd, output.finalPath);
   output.file = fdopen(fd, "wb");
@@ -132,7 +146,8 @@ bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::str
     errno = EBADF;
     return Fail(output, error);
   }
-  if (std::fwrite(bytes, 1, count, output.file) != count) return Fail(output, error);
+  if (std::fwrite(bytes, 1, count, output.file) != count)
+    return Fail(output, error);
   return true;
 }
 
@@ -141,10 +156,12 @@ bool AtomicCommit(AtomicOutput& output, std::string& error) {
     errno = EBADF;
     return Fail(output, error);
   }
-  if (std::fflush(output.file) != 0 || fsync(fileno(output.file)) != 0) return Fail(output, error);
+  if (std::fflush(output.file) != 0 || fsync(fileno(output.file)) != 0)
+    return Fail(output, error);
   std::FILE* file = output.file;
   output.file = nullptr;
-  if (std::fclose(file) != 0) return Fail(output, error);
+  if (std::fclose(file) != 0)
+    return Fail(output, error);
   if (rename(output.temporaryPath.c_str(), output.finalPath.c_str()) != 0)
     return Fail(output, error);
   SyncDirectoryOf(output.finalPath);
@@ -153,8 +170,10 @@ bool AtomicCommit(AtomicOutput& output, std::string& error) {
 }
 
 void AtomicAbandon(AtomicOutput& output) {
-  if (output.file != nullptr) std::fclose(output.file);
-  if (!output.temporaryPath.empty()) unlink(output.temporaryPath.c_str());
+  if (output.file != nullptr)
+    std::fclose(output.file);
+  if (!output.temporaryPath.empty())
+    unlink(output.temporaryPath.c_str());
   output.file = nullptr;
   output.temporaryPath.clear();
 }

@@ -11,33 +11,35 @@ namespace {
 constexpr int ModifierCount = 4;
 constexpr int BaseKeyCount = static_cast<int>(BaseKey::Count);
 
-constexpr BiosKey Scan(uint8_t scan) { return BiosKey{0, scan}; }
+constexpr BiosKey Scan(uint8_t scan) {
+  return BiosKey{0, scan};
+}
 
 // The PC keyboard BIOS codes of each key, plain and with Shift, Ctrl, Alt.
 // The grey cursor keys give the same codes with and without Shift.
 constexpr std::array<std::array<BiosKey, ModifierCount>, BaseKeyCount> PcKeyTable = {{
-    {Scan(0x48), Scan(0x48), Scan(0x8D), Scan(0x98)},  // Up
-    {Scan(0x50), Scan(0x50), Scan(0x91), Scan(0xA0)},  // Down
-    {Scan(0x4B), Scan(0x4B), Scan(0x73), Scan(0x9B)},  // Left
-    {Scan(0x4D), Scan(0x4D), Scan(0x74), Scan(0x9D)},  // Right
-    {Scan(0x47), Scan(0x47), Scan(0x77), Scan(0x97)},  // Home
-    {Scan(0x4F), Scan(0x4F), Scan(0x75), Scan(0x9F)},  // End
-    {Scan(0x49), Scan(0x49), Scan(0x84), Scan(0x99)},  // PgUp
-    {Scan(0x51), Scan(0x51), Scan(0x76), Scan(0xA1)},  // PgDn
-    {Scan(0x52), Scan(0x52), Scan(0x92), Scan(0xA2)},  // Insert
-    {Scan(0x53), Scan(0x53), Scan(0x93), Scan(0xA3)},  // Delete
-    {Scan(0x3B), Scan(0x54), Scan(0x5E), Scan(0x68)},  // F1
-    {Scan(0x3C), Scan(0x55), Scan(0x5F), Scan(0x69)},  // F2
-    {Scan(0x3D), Scan(0x56), Scan(0x60), Scan(0x6A)},  // F3
-    {Scan(0x3E), Scan(0x57), Scan(0x61), Scan(0x6B)},  // F4
-    {Scan(0x3F), Scan(0x58), Scan(0x62), Scan(0x6C)},  // F5
-    {Scan(0x40), Scan(0x59), Scan(0x63), Scan(0x6D)},  // F6
-    {Scan(0x41), Scan(0x5A), Scan(0x64), Scan(0x6E)},  // F7
-    {Scan(0x42), Scan(0x5B), Scan(0x65), Scan(0x6F)},  // F8
-    {Scan(0x43), Scan(0x5C), Scan(0x66), Scan(0x70)},  // F9
-    {Scan(0x44), Scan(0x5D), Scan(0x67), Scan(0x71)},  // F10
-    {Scan(0x85), Scan(0x87), Scan(0x89), Scan(0x8B)},  // F11
-    {Scan(0x86), Scan(0x88), Scan(0x8A), Scan(0x8C)},  // F12
+    {Scan(0x48), Scan(0x48), Scan(0x8D), Scan(0x98)},        // Up
+    {Scan(0x50), Scan(0x50), Scan(0x91), Scan(0xA0)},        // Down
+    {Scan(0x4B), Scan(0x4B), Scan(0x73), Scan(0x9B)},        // Left
+    {Scan(0x4D), Scan(0x4D), Scan(0x74), Scan(0x9D)},        // Right
+    {Scan(0x47), Scan(0x47), Scan(0x77), Scan(0x97)},        // Home
+    {Scan(0x4F), Scan(0x4F), Scan(0x75), Scan(0x9F)},        // End
+    {Scan(0x49), Scan(0x49), Scan(0x84), Scan(0x99)},        // PgUp
+    {Scan(0x51), Scan(0x51), Scan(0x76), Scan(0xA1)},        // PgDn
+    {Scan(0x52), Scan(0x52), Scan(0x92), Scan(0xA2)},        // Insert
+    {Scan(0x53), Scan(0x53), Scan(0x93), Scan(0xA3)},        // Delete
+    {Scan(0x3B), Scan(0x54), Scan(0x5E), Scan(0x68)},        // F1
+    {Scan(0x3C), Scan(0x55), Scan(0x5F), Scan(0x69)},        // F2
+    {Scan(0x3D), Scan(0x56), Scan(0x60), Scan(0x6A)},        // F3
+    {Scan(0x3E), Scan(0x57), Scan(0x61), Scan(0x6B)},        // F4
+    {Scan(0x3F), Scan(0x58), Scan(0x62), Scan(0x6C)},        // F5
+    {Scan(0x40), Scan(0x59), Scan(0x63), Scan(0x6D)},        // F6
+    {Scan(0x41), Scan(0x5A), Scan(0x64), Scan(0x6E)},        // F7
+    {Scan(0x42), Scan(0x5B), Scan(0x65), Scan(0x6F)},        // F8
+    {Scan(0x43), Scan(0x5C), Scan(0x66), Scan(0x70)},        // F9
+    {Scan(0x44), Scan(0x5D), Scan(0x67), Scan(0x71)},        // F10
+    {Scan(0x85), Scan(0x87), Scan(0x89), Scan(0x8B)},        // F11
+    {Scan(0x86), Scan(0x88), Scan(0x8A), Scan(0x8C)},        // F12
     {BiosKey{9, 0x0F}, Scan(0x0F), Scan(0x94), Scan(0xA5)},  // Tab
 }};
 
@@ -49,14 +51,17 @@ constexpr std::string_view AltDigitOrder = "1234567890-=";
 constexpr uint8_t FirstAltDigitScan = 0x78;
 
 std::optional<uint8_t> AltScanFor(char32_t c) {
-  if (c == 0 || c >= 0x80) return std::nullopt;
+  if (c == 0 || c >= 0x80)
+    return std::nullopt;
   char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
   for (int row = 0; row < 3; ++row) {
     auto at = LetterRows[row].find(upper);
-    if (at != std::string_view::npos) return static_cast<uint8_t>(LetterRowScans[row] + at);
+    if (at != std::string_view::npos)
+      return static_cast<uint8_t>(LetterRowScans[row] + at);
   }
   auto at = AltDigitOrder.find(upper);
-  if (at != std::string_view::npos) return static_cast<uint8_t>(FirstAltDigitScan + at);
+  if (at != std::string_view::npos)
+    return static_cast<uint8_t>(FirstAltDigitScan + at);
   return std::nullopt;
 }
 
@@ -77,9 +82,11 @@ std::optional<BiosKey> TypedCharacterKey(char32_t c) {
     default:
       break;
   }
-  if (c < 0x20) return BiosKey{static_cast<uint8_t>(c), 0};
+  if (c < 0x20)
+    return BiosKey{static_cast<uint8_t>(c), 0};
   int code = UnicodeToCp437(c);
-  if (code < 0) return std::nullopt;
+  if (code < 0)
+    return std::nullopt;
   return BiosKey{static_cast<uint8_t>(code), 0};
 }
 
@@ -87,8 +94,10 @@ std::optional<BiosKey> TypedCharacterKey(char32_t c) {
 
 constexpr void AppendText(TerminalSequence& sequence, std::string_view text) {
   int length = 0;
-  while (sequence.text[length] != 0) ++length;
-  for (char c : text) sequence.text[length++] = c;
+  while (sequence.text[length] != 0)
+    ++length;
+  for (char c : text)
+    sequence.text[length++] = c;
   sequence.text[length] = 0;
 }
 
@@ -100,7 +109,8 @@ constexpr void AppendNumber(TerminalSequence& sequence, int number) {
     number /= 10;
   } while (number > 0);
   char reversed[4] = {};
-  for (int i = 0; i < count; ++i) reversed[i] = digits[count - 1 - i];
+  for (int i = 0; i < count; ++i)
+    reversed[i] = digits[count - 1 - i];
   AppendText(sequence, std::string_view(reversed, count));
 }
 
@@ -128,11 +138,11 @@ constexpr FinalLetterKey FinalLetterKeys[] = {
 // Keys ending in '~': CSI n ~ plain, CSI n;m ~ with a modifier (VT220, xterm).
 // 1/4 and 7/8 are Home/End of screen, tmux and rxvt; 11..14 the VT220 F1..F4.
 constexpr TildeKey TildeKeys[] = {
-    {BaseKey::Home, 1},    {BaseKey::Insert, 2},    {BaseKey::Delete, 3}, {BaseKey::End, 4},
-    {BaseKey::PageUp, 5},  {BaseKey::PageDown, 6},  {BaseKey::Home, 7},   {BaseKey::End, 8},
-    {BaseKey::F1, 11},     {BaseKey::F2, 12},       {BaseKey::F3, 13},    {BaseKey::F4, 14},
-    {BaseKey::F5, 15},     {BaseKey::F6, 17},       {BaseKey::F7, 18},    {BaseKey::F8, 19},
-    {BaseKey::F9, 20},     {BaseKey::F10, 21},      {BaseKey::F11, 23},   {BaseKey::F12, 24},
+    {BaseKey::Home, 1},   {BaseKey::Insert, 2},   {BaseKey::Delete, 3}, {BaseKey::End, 4},
+    {BaseKey::PageUp, 5}, {BaseKey::PageDown, 6}, {BaseKey::Home, 7},   {BaseKey::End, 8},
+    {BaseKey::F1, 11},    {BaseKey::F2, 12},      {BaseKey::F3, 13},    {BaseKey::F4, 14},
+    {BaseKey::F5, 15},    {BaseKey::F6, 17},      {BaseKey::F7, 18},    {BaseKey::F8, 19},
+    {BaseKey::F9, 20},    {BaseKey::F10, 21},     {BaseKey::F11, 23},   {BaseKey::F12, 24},
 };
 
 constexpr int FirstModifierParameter = 2;
@@ -140,9 +150,12 @@ constexpr int LastModifierParameter = 8;
 
 constexpr Modifier ModifierFor(int parameter) {
   int bits = parameter - 1;  // 1 Shift, 2 Alt, 4 Ctrl
-  if (bits & 2) return Modifier::Alt;
-  if (bits & 4) return Modifier::Ctrl;
-  if (bits & 1) return Modifier::Shift;
+  if (bits & 2)
+    return Modifier::Alt;
+  if (bits & 4)
+    return Modifier::Ctrl;
+  if (bits & 1)
+    return Modifier::Shift;
   return Modifier::Plain;
 }
 
@@ -187,24 +200,41 @@ constexpr void AddAltCharacters(TerminalSequenceTable& table) {
   auto add = [&table](char c) {
     AddSequence(table, TerminalSequence{{'\x1b', c}, AltCharacterKey(static_cast<char32_t>(c))});
   };
-  for (char c = 'a'; c <= 'z'; ++c) add(c);
+  for (char c = 'a'; c <= 'z'; ++c)
+    add(c);
   for (char c = 'A'; c <= 'Z'; ++c) {
-    if (c != 'O') add(c);
+    if (c != 'O')
+      add(c);
   }
-  for (char c : AltDigitOrder) add(c);
+  for (char c : AltDigitOrder)
+    add(c);
+}
+
+// The numeric keypad in application mode (VT100): SS3 M is its Enter, SS3 j..y
+// its operators and digits. terminfo names few of them (none under screen).
+constexpr void AddKeypadCharacters(TerminalSequenceTable& table) {
+  AddSequence(table, TerminalSequence{{'\x1b', 'O', 'M'}, CharacterKey(0x0D)});
+  constexpr std::string_view KeypadCharacters = "*+,-./0123456789";
+  for (int i = 0; i < static_cast<int>(KeypadCharacters.size()); ++i) {
+    char final = static_cast<char>('j' + i);
+    AddSequence(table, TerminalSequence{{'\x1b', 'O', final},
+                                        CharacterKey(static_cast<char32_t>(KeypadCharacters[i]))});
+  }
 }
 
 constexpr TerminalSequenceTable BuildTerminalSequences() {
   TerminalSequenceTable table;
   AddFinalLetterKeys(table);
   AddTildeKeys(table);
+  AddKeypadCharacters(table);
   AddAltCharacters(table);
   return table;
 }
 
 KeyEvent DecodeCursesKeyCode(int code) {
   int index = code - FirstSequenceKeyCode();
-  if (index >= 0 && index < TerminalSequences.count) return TerminalSequences.entries[index].event;
+  if (index >= 0 && index < TerminalSequences.count)
+    return TerminalSequences.entries[index].event;
   if (code >= KEY_F(1) && code <= KEY_F(12))
     return NamedKey(static_cast<BaseKey>(static_cast<int>(BaseKey::F1) + code - KEY_F(1)));
   switch (code) {
@@ -249,10 +279,13 @@ KeyEvent DecodeCursesKeyCode(int code) {
 
 const TerminalSequenceTable TerminalSequences = BuildTerminalSequences();
 
-int FirstSequenceKeyCode() { return KEY_MAX + 1; }
+int FirstSequenceKeyCode() {
+  return KEY_MAX + 1;
+}
 
 KeyEvent DecodeCursesInput(bool isKeyCode, uint32_t value) {
-  if (isKeyCode) return DecodeCursesKeyCode(static_cast<int>(value));
+  if (isKeyCode)
+    return DecodeCursesKeyCode(static_cast<int>(value));
   return CharacterKey(value);
 }
 
@@ -264,7 +297,8 @@ std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {
       return TypedCharacterKey(event.character);
     case KeyEvent::Kind::AltCharacter: {
       auto scan = AltScanFor(event.character);
-      if (!scan) return std::nullopt;
+      if (!scan)
+        return std::nullopt;
       return Scan(*scan);
     }
     default:

@@ -8,21 +8,28 @@ constexpr int Bright = 8;
 
 // Dark text on a coloured background is a highlight (menus, selections):
 // without colours it is shown in reverse video.
-bool IsDarkColour(int pcColour) { return pcColour < 7 || pcColour == 8; }
+bool IsDarkColour(int pcColour) {
+  return pcColour < 7 || pcColour == 8;
+}
 
 }  // namespace
 
 int CursesColour(int pcColour) {
   int swapped = pcColour & ~(PcBlue | PcRed);
-  if (pcColour & PcBlue) swapped |= PcRed;
-  if (pcColour & PcRed) swapped |= PcBlue;
+  if (pcColour & PcBlue)
+    swapped |= PcRed;
+  if (pcColour & PcRed)
+    swapped |= PcBlue;
   return swapped;
 }
 
 int UsableColourCount(bool hasColours, int colours, int colourPairs) {
-  if (!hasColours) return 0;
-  if (colours >= 16 && colourPairs > 16 * 16) return 16;
-  if (colours >= 8 && colourPairs >= 8 * 8) return 8;
+  if (!hasColours)
+    return 0;
+  if (colours >= 16 && colourPairs > 16 * 16)
+    return 16;
+  if (colours >= 8 && colourPairs >= 8 * 8)
+    return 8;
   return 0;
 }
 
@@ -49,13 +56,16 @@ CellStyle StyleForAttribute(uint8_t attribute, bool brightBackgrounds, int colou
 }
 
 int ColourPairNumber(int foreground, int background, int colourCount) {
-  if (colourCount == 16) return 1 + foreground + 16 * background;
-  if (colourCount == 8) return (foreground ^ 7) + 8 * background;
+  if (colourCount == 16)
+    return 1 + foreground + 16 * background;
+  if (colourCount == 8)
+    return (foreground ^ 7) + 8 * background;
   return 0;
 }
 
 int CursorStyleParameter(uint8_t shape) {
-  if (shape == 0) return 0;
+  if (shape == 0)
+    return 0;
   return shape == 1 ? 3 : 1;
 }
 
@@ -63,8 +73,7 @@ bool PictureFits(int terminalColumns, int terminalLines, int pictureRows) {
   return terminalColumns >= PictureColumns && terminalLines >= pictureRows;
 }
 
-std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines,
-                                int pictureRows) {
+std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines, int pictureRows) {
   if (line == 0) {
     return "Terminal too small: " + std::to_string(terminalColumns) + " x " +
            std::to_string(terminalLines);

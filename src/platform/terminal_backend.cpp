@@ -61,8 +61,10 @@ constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 void WriteAll(const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t written = write(STDOUT_FILENO, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return;
     bytes += written;
     length -= static_cast<size_t>(written);
   }
@@ -70,13 +72,15 @@ void WriteAll(const char* bytes, size_t length) {
 
 const char* StringCapability(const char* name) {
   char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  if (value == nullptr || value == reinterpret_cast<char*>(-1))
+    return nullptr;
   return value;
 }
 
 // Copies a capability without its "$<n>" padding, which only tputs interprets.
 void AppendRestoreCapability(const char* value) {
-  if (value == nullptr) return;
+  if (value == nullptr)
+    return;
   SignalRestoreRecord& r = SignalRestore;
   int limit = static_cast<int>(sizeof r.bytes) - 1;
   for (const char* p = value; *p != 0 && r.length < limit; ++p) {
@@ -92,8 +96,10 @@ void AppendRestoreCapability(const char* value) {
 }
 
 const char* CursorResetSequence() {
-  if (Terminal.cursorResetCapability != nullptr) return Terminal.cursorResetCapability;
-  if (Terminal.cursorStyleCapability != nullptr) return tiparm(Terminal.cursorStyleCapability, 0);
+  if (Terminal.cursorResetCapability != nullptr)
+    return Terminal.cursorResetCapability;
+  if (Terminal.cursorStyleCapability != nullptr)
+    return tiparm(Terminal.cursorStyleCapability, 0);
   return nullptr;
 }
 
@@ -124,12 +130,15 @@ void InstallSignalHandlers() {
   action.sa_handler = RestoreTerminalFromSignal;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (int signal : TerminatingSignals) sigaction(signal, &action, nullptr);
-  for (int signal : CrashSignals) sigaction(signal, &action, nullptr);
+  for (int signal : TerminatingSignals)
+    sigaction(signal, &action, nullptr);
+  for (int signal : CrashSignals)
+    sigaction(signal, &action, nullptr);
 }
 
 void FlushConsoleText() {
-  if (Terminal.pendingConsoleText.empty()) return;
+  if (Terminal.pendingConsoleText.empty())
+    return;
   std::fwrite(Terminal.pendingConsoleText.data(), 1, Terminal.pendingConsoleText.size(), stdout);
   std::fflush(stdout);
   Terminal.pendingConsoleText.clear();
@@ -138,19 +147,23 @@ void FlushConsoleText() {
 // The cells carry code page 437 glyphs, which need a UTF-8 terminal.
 void ChooseUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void SetUpColours() {
   bool hasColours = has_colors();
-  if (hasColours) start_color();
+  if (hasColours)
+    start_color();
   Terminal.colourCount = UsableColourCount(hasColours, COLORS, COLOR_PAIRS);
-  if (Terminal.colourCount == 8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  if (Terminal.colourCount == 8)
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   int colours = Terminal.colourCount;
   for (int foreground = 0; foreground < colours; ++foreground) {
     for (int background = 0; background < colours; ++background) {
       int pair = ColourPairNumber(foreground, background, colours);
-      if (pair == 0) continue;
+      if (pair == 0)
+        continue;
 #if NCURSES_EXT_COLORS
       init_extended_pair(pair, foreground, background);
 #else
@@ -170,7 +183,8 @@ void RegisterTerminalSequences() {
 }
 
 void CreateCursesScreen() {
-  if (tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0) SignalRestore.shellModesSaved = true;
+  if (tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0)
+    SignalRestore.shellModesSaved = true;
   ChooseUtf8Locale();
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* type = std::getenv("TERM");
@@ -200,9 +214,11 @@ void InvalidateShownPicture() {
 }
 
 void WriteCursorStyle(int parameter) {
-  if (Terminal.cursorStyleCapability == nullptr) return;
+  if (Terminal.cursorStyleCapability == nullptr)
+    return;
   const char* sequence = tiparm(Terminal.cursorStyleCapability, parameter);
-  if (sequence != nullptr) WriteAll(sequence, std::strlen(sequence));
+  if (sequence != nullptr)
+    WriteAll(sequence, std::strlen(sequence));
 }
 
 void ShowSmallTerminalNotice(int rows) {
@@ -225,13 +241,20 @@ void ShowSmallTerminalNotice(int rows) {
 void DrawCell(int column, int row, uint8_t character, uint8_t attribute, bool brightBackgrounds) {
   CellStyle style = StyleForAttribute(attribute, brightBackgrounds, Terminal.colourCount);
   attr_t attributes = A_NORMAL;
-  if (style.bold) attributes |= A_BOLD;
-  if (style.blink) attributes |= A_BLINK;
-  if (style.reverse) attributes |= A_REVERSE;
+  if (style.bold)
+    attributes |= A_BOLD;
+  if (style.blink)
+    attributes |= A_BLINK;
+  if (style.reverse)
+    attributes |= A_REVERSE;
   int pair = ColourPairNumber(style.foreground, style.background, Terminal.colourCount);
   wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
   cchar_t cell;
+#if NCURSES_EXT_COLORS
   setcchar(&cell, glyph, attributes, 0, &pair);
+#else
+  setcchar(&cell, glyph, attributes, static_cast<short>(pair), nullptr);
+#endif
   // The last cell of the screen cannot advance the cursor; the cell is
   // written all the same.
   mvwadd_wch(stdscr, row, column, &cell);
@@ -254,7 +277,9 @@ void DrawChangedCells(const ScreenPicture& picture) {
   }
 }
 
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int Clamp(int value, int low, int high) {
+  return value < low ? low : value > high ? high : value;
+}
 
 void PlaceCursor(const ScreenPicture& picture) {
   int row = Clamp(picture.cursorRow, 1, picture.rows) - 1;
@@ -265,7 +290,8 @@ void PlaceCursor(const ScreenPicture& picture) {
 
 void ApplyCursorStyle(uint8_t shape) {
   int parameter = CursorStyleParameter(shape);
-  if (parameter == 0 || parameter == Terminal.shownCursorStyle) return;
+  if (parameter == 0 || parameter == Terminal.shownCursorStyle)
+    return;
   WriteCursorStyle(parameter);
   Terminal.shownCursorStyle = parameter;
 }
@@ -299,7 +325,8 @@ void CloseAtExit();
 class TerminalBackend : public PlatformBackend {
  public:
   void Open() override {
-    if (Terminal.fullScreen) return;
+    if (Terminal.fullScreen)
+      return;
     if (!Terminal.created) {
       CreateCursesScreen();
       std::atexit(CloseAtExit);
@@ -314,7 +341,8 @@ class TerminalBackend : public PlatformBackend {
   }
 
   void Present(const ScreenPicture& picture) override {
-    if (Terminal.fullScreen) ShowPicture(picture);
+    if (Terminal.fullScreen)
+      ShowPicture(picture);
   }
 
   BiosKey ReadKey(const ScreenPicture& picture) override {
@@ -325,7 +353,8 @@ class TerminalBackend : public PlatformBackend {
       errno = 0;
       int status = wget_wch(stdscr, &value);
       if (status == ERR) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR)
+          continue;
         // The terminal is gone: no key can come any more.
         EndProgram(1);
       }
@@ -334,7 +363,8 @@ class TerminalBackend : public PlatformBackend {
         InvalidateShownPicture();
         continue;
       }
-      if (auto key = ToBiosKey(event)) return *key;
+      if (auto key = ToBiosKey(event))
+        return *key;
     }
   }
 
@@ -355,14 +385,19 @@ class TerminalBackend : public PlatformBackend {
   void WriteConsoleLine(std::string_view line) override {
     Terminal.pendingConsoleText += Cp437ToUtf8(line);
     Terminal.pendingConsoleText += '\n';
-    if (!Terminal.fullScreen) FlushConsoleText();
+    if (!Terminal.fullScreen)
+      FlushConsoleText();
   }
 };
 
 TerminalBackend TheTerminalBackend;
 
-void CloseAtExit() { TheTerminalBackend.Close(); }
+void CloseAtExit() {
+  TheTerminalBackend.Close();
+}
 
 }  // namespace
 
-PlatformBackend* CreateTerminalBackend() { return &TheTerminalBackend; }
+PlatformBackend* CreateTerminalBackend() {
+  return &TheTerminalBackend;
+}

@@ -90,6 +90,21 @@ void DrawItem(const PullDownBox& box, int item, uint8_t attribute) {
   PutText(box.x + 1, box.y + item, attribute, box.lines[item]);
 }
 
+// A separator joins the frame's sides, so it is drawn over them.
+void DrawPullDownBox(PullDownBox& box, uint8_t attribute) {
+  int width = InnerWidth(box);
+  DrawFrame(box.x, box.y, box.x + width + 1, box.y + box.count + 1, attribute, SingleFrame, true,
+            true, "", attribute);
+  PadItems(box, width);
+  for (int i = 1; i <= box.count; ++i) {
+    if (box.separator[i]) {
+      PutText(box.x, box.y + i, attribute, "\xC3" + box.lines[i] + "\xB4");
+    } else {
+      DrawItem(box, i, attribute);
+    }
+  }
+}
+
 // One step up or down with wrap-around; a separator is stepped over.
 int StepItem(const PullDownBox& box, int current, int direction) {
   auto step = [&](int item) {
@@ -127,17 +142,7 @@ uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribu
   box.x = x;
   box.y = y;
   SplitItems(items, box);
-  int width = InnerWidth(box);
-  DrawFrame(x, y, x + width + 1, y + box.count + 1, normalAttribute, SingleFrame, true, true, "",
-            normalAttribute);
-  PadItems(box, width);
-  for (int i = 1; i <= box.count; ++i) {
-    if (box.separator[i]) {
-      PutText(x, y + i, normalAttribute, "\xC3" + box.lines[i] + "\xB4");
-    } else {
-      DrawItem(box, i, normalAttribute);
-    }
-  }
+  DrawPullDownBox(box, normalAttribute);
   int current = 1;
   while (true) {
     DrawItem(box, current, highlightAttribute);

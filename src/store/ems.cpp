@@ -35,20 +35,26 @@ constexpr EmsMessage EmsMessages[] = {
 
 // The calls that answer with a value keep the last error unless they fail.
 uint16_t ValueOrFailure(uint8_t status, uint16_t value) {
-  if (status == EmsStatusOk) return value;
+  if (status == EmsStatusOk)
+    return value;
   EmsLastError = status;
   return EmsFailure;
 }
 
 void ReportInitFailure(uint16_t result) {
-  if (result == EmsFailure) ActiveBackend().WriteConsoleLine(EmsErrorText());
+  if (result == EmsFailure)
+    ActiveBackend().WriteConsoleLine(EmsErrorText());
 }
 
 }  // namespace
 
-uint16_t EmsVersionFromBcd(uint8_t version) { return (version >> 4) * 10 + (version & 0x0F); }
+uint16_t EmsVersionFromBcd(uint8_t version) {
+  return (version >> 4) * 10 + (version & 0x0F);
+}
 
-bool EmsDriverPresent() { return EmulatedDriverPresent(); }
+bool EmsDriverPresent() {
+  return EmulatedDriverPresent();
+}
 
 uint16_t EmsGetVersion() {
   uint8_t version = 0;
@@ -98,19 +104,22 @@ bool EmsFree(uint16_t handle) {
 
 // The frame is asked for on every call, as a driver may move it.
 uint8_t* EmsPhysicalPage(uint8_t n) {
-  if (EmsGetFrameSegment() == EmsFailure) return nullptr;
+  if (EmsGetFrameSegment() == EmsFailure)
+    return nullptr;
   return EmulatedPhysicalWindow(n);
 }
 
 std::string EmsErrorText() {
   for (const EmsMessage& message : EmsMessages) {
-    if (message.status == EmsLastError) return message.text;
+    if (message.status == EmsLastError)
+      return message.text;
   }
   return "cannot be identified.";
 }
 
 void InitEms() {
-  if (!EmsDriverPresent()) return;
+  if (!EmsDriverPresent())
+    return;
   EmsVersion = EmsGetVersion();
   ReportInitFailure(EmsVersion);
   EmsTotalPages = EmsGetTotalPages();

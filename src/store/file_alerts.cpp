@@ -1,6 +1,7 @@
 #include "store/file_alerts.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "screen/frames.h"
 #include "screen/keyboard.h"
@@ -9,12 +10,14 @@
 
 namespace {
 
-constexpr int WidestText = 70;  // the box and its shadow stay on the screen
+constexpr uint8_t AlertAttribute = 0x4F;  // white on red
+constexpr int WidestText = 70;            // the box and its shadow stay on the screen
 constexpr std::string_view ContinueHint = "Press Enter to continue.";
 
 int WidestLine(const std::vector<std::string>& lines) {
   size_t widest = ContinueHint.size();
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  for (const std::string& line : lines)
+    widest = std::max(widest, line.size());
   return static_cast<int>(std::min<size_t>(widest, WidestText));
 }
 

@@ -2,12 +2,9 @@
 // a load had to leave out, before editing goes on.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-constexpr uint8_t AlertAttribute = 0x4F;  // white on red
 
 // Draws the box over a saved screen, waits for Enter or Esc and puts the
 // screen back.

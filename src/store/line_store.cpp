@@ -34,7 +34,8 @@ SourceLine MakeBlankLine() {
 // Lines outside 1 to 65535 pages' worth fall on a page no handle owns, so
 // the driver refuses them instead of the number wrapping onto a real page.
 uint16_t PageOfLine(int32_t line) {
-  if (line < 1) return PageOutsideAnyHandle;
+  if (line < 1)
+    return PageOutsideAnyHandle;
   int32_t page = (line - 1) / LinesPerPage;
   return page >= PageOutsideAnyHandle ? PageOutsideAnyHandle : static_cast<uint16_t>(page);
 }
@@ -45,7 +46,9 @@ int SlotOffset(int32_t line) {
   return LineWidth * slot + 1;
 }
 
-bool IsColumn(uint8_t column) { return column >= 1 && column <= LineWidth; }
+bool IsColumn(uint8_t column) {
+  return column >= 1 && column <= LineWidth;
+}
 
 uint8_t* SelectLine(int32_t line) {
   SelectPage(PageOfLine(line));
@@ -69,15 +72,19 @@ SourceLine MakeLine(std::string_view text) {
 
 // No dirty flag: the cached page is written back on every switch.
 void SelectPage(uint16_t page) {
-  if (CachedPage >= 0 && page == CachedPage) return;
+  if (CachedPage >= 0 && page == CachedPage)
+    return;
   if (CachedPage >= 0) {
     uint8_t* frame = EmsPhysicalPage(0);
-    if (frame == nullptr) EndWithMappingError();
+    if (frame == nullptr)
+      EndWithMappingError();
     std::memcpy(frame, PageCache, sizeof PageCache);
   }
-  if (!EmsMapPage(EmsHandle, page, 0)) EndWithMappingError();
+  if (!EmsMapPage(EmsHandle, page, 0))
+    EndWithMappingError();
   uint8_t* frame = EmsPhysicalPage(0);
-  if (frame == nullptr) EndWithMappingError();
+  if (frame == nullptr)
+    EndWithMappingError();
   std::memcpy(PageCache, frame, sizeof PageCache);
   CachedPage = static_cast<int16_t>(page);
 }
@@ -96,7 +103,8 @@ SourceLine ReadLine(int32_t line) {
 // the page: writes there are dropped and reads give a blank.
 void WriteChar(int32_t line, uint8_t column, uint8_t character) {
   uint8_t* text = SelectLine(line);
-  if (IsColumn(column)) text[column - 1] = character;
+  if (IsColumn(column))
+    text[column - 1] = character;
 }
 
 uint8_t ReadChar(int32_t line, uint8_t column) {
@@ -106,12 +114,14 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
 
 int32_t FindLastUsedLine() {
   int32_t line = LineCapacity;
-  while (line > 1 && ReadLine(line) == BlankLine) --line;
+  while (line > 1 && ReadLine(line) == BlankLine)
+    --line;
   return line;
 }
 
 void ClearStore() {
-  for (int32_t line = 1; line <= LineCapacity; ++line) WriteLine(line, BlankLine);
+  for (int32_t line = 1; line <= LineCapacity; ++line)
+    WriteLine(line, BlankLine);
 }
 
 void ResetLineStore() {

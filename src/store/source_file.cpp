@@ -52,7 +52,8 @@ uint8_t ReadBuffer[65536];
 
 // Long names would run past column 80 into the next row or the save slots.
 void PutOnBottomRow(int x, uint8_t attribute, std::string_view text) {
-  if (x > ScreenColumns) return;
+  if (x > ScreenColumns)
+    return;
   PutText(x, Progress.row, attribute, text.substr(0, ScreenColumns - x + 1));
 }
 
@@ -79,7 +80,8 @@ bool OpenReader(const std::string& path) {
 
 int PeekByte() {
   if (Reader.position == Reader.length) {
-    if (Reader.failed) return NoByte;
+    if (Reader.failed)
+      return NoByte;
     Reader.length = std::fread(ReadBuffer, 1, sizeof ReadBuffer, Reader.file);
     Reader.position = 0;
     if (Reader.length == 0) {
@@ -99,6 +101,27 @@ bool AtEndOfText() {
   return next == NoByte || next == EndOfTextMark;
 }
 
+bool IsLineOrTextEnd(uint8_t byte) {
+  return byte == CarriageReturn || byte == LineFeed || byte == EndOfTextMark;
+}
+
+// Takes the bytes up to the next line or text end from the buffer; returns
+// whether any had to be dropped after the 78th character.
+bool TakeLineBytes(SourceLine& line, int& taken) {
+  const uint8_t* start = ReadBuffer + Reader.position;
+  const uint8_t* end = ReadBuffer + Reader.length;
+  const uint8_t* stop = start;
+  while (stop < end && !IsLineOrTextEnd(*stop))
+    ++stop;
+  size_t count = static_cast<size_t>(stop - start);
+  size_t room = static_cast<size_t>(LineWidth - taken);
+  size_t kept = count < room ? count : room;
+  std::memcpy(line.data() + taken, start, kept);
+  taken += static_cast<int>(kept);
+  Reader.position += count;
+  return count > room;
+}
+
 // A line ends at CR (with an LF after it) or at a lone LF. Returns whether
 // the line was longer than 78 characters.
 bool ReadSourceLine(SourceLine& line) {
@@ -106,16 +129,16 @@ bool ReadSourceLine(SourceLine& line) {
   int taken = 0;
   bool cut = false;
   while (!AtEndOfText()) {
-    int next = ReadBuffer[Reader.position++];
-    if (next == LineFeed) break;
-    if (next == CarriageReturn) {
-      if (PeekByte() == LineFeed) ++Reader.position;
+    cut |= TakeLineBytes(line, taken);
+    if (Reader.position == Reader.length)
+      continue;
+    int end = ReadBuffer[Reader.position];
+    if (end == EndOfTextMark)
       break;
-    }
-    if (taken < LineWidth)
-      line[taken++] = static_cast<uint8_t>(next);
-    else
-      cut = true;
+    ++Reader.position;
+    if (end == CarriageReturn && PeekByte() == LineFeed)
+      ++Reader.position;
+    break;
   }
   return cut;
 }
@@ -131,7 +154,8 @@ int32_t CountRemainingLines() {
 }
 
 void CloseReader() {
-  if (Reader.file != nullptr) std::fclose(Reader.file);
+  if (Reader.file != nullptr)
+    std::fclose(Reader.file);
   Reader.file = nullptr;
 }
 
@@ -145,15 +169,20 @@ void ReadLinesIntoStore(bool showProgress) {
   int32_t n = 1;
   do {
     bool cut = ReadSourceLine(line);
-    if (Reader.failed) break;
+    if (Reader.failed)
+      break;
     WriteLine(n, line);
-    if (cut) ++LoadReport.linesCut;
+    if (cut)
+      ++LoadReport.linesCut;
     LoadReport.linesLoaded = n;
-    if (showProgress) CountProgressLine(n);
+    if (showProgress)
+      CountProgressLine(n);
     ++n;
   } while (!AtEndOfText() && n <= LineCapacity);
-  if (!Reader.failed) LoadReport.linesNotLoaded = CountRemainingLines();
-  if (Reader.failed) RecordLoadFailure();
+  if (!Reader.failed)
+    LoadReport.linesNotLoaded = CountRemainingLines();
+  if (Reader.failed)
+    RecordLoadFailure();
 }
 
 void ResetCursor() {
@@ -165,15 +194,19 @@ void ResetCursor() {
 void ReadSource(bool showProgress) {
   LoadReport = LoadReportRecord{};
   LocateSource();
-  if (showProgress) BeginProgress("Loading ");
+  if (showProgress)
+    BeginProgress("Loading ");
   if (!OpenReader(SourcePath)) {
     RecordLoadFailure();
     return;
   }
-  if (showProgress) StartProgressBar();
+  if (showProgress)
+    StartProgressBar();
   ReadLinesIntoStore(showProgress);
   CloseReader();
-  ResetCursor();
+  // A load that changed no line leaves the cursor where the user had it.
+  if (LoadReport.linesLoaded > 0)
+    ResetCursor();
 }
 
 std::vector<std::string> LoadFailureText() {
@@ -192,11 +225,26 @@ bool ShowSaveFailure(const std::string& reason) {
   return false;
 }
 
+// Most lines end in a long run of blanks: skip it eight bytes at a time.
+size_t LengthWithoutTrailingBlanks(const SourceLine& line) {
+  constexpr uint64_t EightBlanks = 0x2020202020202020;
+  size_t length = LineWidth;
+  uint64_t word;
+  while (length >= sizeof word) {
+    std::memcpy(&word, line.data() + length - sizeof word, sizeof word);
+    if (word != EightBlanks)
+      break;
+    length -= sizeof word;
+  }
+  while (length > 0 && line[length - 1] == ' ')
+    --length;
+  return length;
+}
+
 // The line without its trailing blanks and with CR LF, straight from the store.
 size_t FormatSavedLine(int32_t n, char (&out)[LineWidth + 2]) {
   SourceLine line = ReadLine(n);
-  size_t length = LineWidth;
-  while (length > 0 && line[length - 1] == ' ') --length;
+  size_t length = LengthWithoutTrailingBlanks(line);
   std::memcpy(out, line.data(), length);
   out[length] = '\r';
   out[length + 1] = '\n';
@@ -205,15 +253,18 @@ size_t FormatSavedLine(int32_t n, char (&out)[LineWidth + 2]) {
 
 bool WriteStore(AtomicOutput& output) {
   std::string error;
-  if (!AtomicOpen(output, SourcePath, error)) return ShowSaveFailure(error);
+  if (!AtomicOpen(output, SourcePath, error))
+    return ShowSaveFailure(error);
   StartProgressBar();
   char text[LineWidth + 2];
   for (int32_t n = 1; n <= LastUsedLine; ++n) {
     size_t length = FormatSavedLine(n, text);
-    if (!AtomicWrite(output, text, length, error)) return ShowSaveFailure(error);
+    if (!AtomicWrite(output, text, length, error))
+      return ShowSaveFailure(error);
     CountProgressLine(n);
   }
-  if (!AtomicCommit(output, error)) return ShowSaveFailure(error);
+  if (!AtomicCommit(output, error))
+    return ShowSaveFailure(error);
   return true;
 }
 
@@ -226,7 +277,8 @@ void BeginProgress(std::string_view title) {
   SaveScreen(0);
   PutOnBottomRow(1, ProgressAttribute, std::string(ScreenColumns, ' '));
   PutOnBottomRow(2, ProgressAttribute, std::string(title) + BaseName + ".ASM");
-  for (int position = 1; position <= BarCells; ++position) SetBarCell(position, ProgressAttribute);
+  for (int position = 1; position <= BarCells; ++position)
+    SetBarCell(position, ProgressAttribute);
   ShowWorkProgress();
 }
 
@@ -237,7 +289,10 @@ void StartProgressBar() {
 
 // One cell per 10 lines; after the 21st the bar starts again at cell 1.
 void CountProgressLine(int32_t line) {
-  PutOnBottomRow(Progress.countColumn, ProgressAttribute, "(" + std::to_string(line) + " lines)");
+  std::string count = "(";
+  count += std::to_string(line);
+  count += " lines)";
+  PutOnBottomRow(Progress.countColumn, ProgressAttribute, count);
   ++Progress.linesCounted;
   if (Progress.linesCounted % LinesPerCell == 0) {
     ++Progress.barPosition;
@@ -258,7 +313,9 @@ std::string MakeBaseName(std::string_view argument) {
   return std::string(argument.substr(0, nameStart)) + UpperCase(argument.substr(nameStart));
 }
 
-void LocateSource() { SourcePath = FindFileIgnoringCase(BaseName + ".ASM"); }
+void LocateSource() {
+  SourcePath = FindFileIgnoringCase(BaseName + ".ASM");
+}
 
 void LoadSource() {
   ReadSource(true);
@@ -268,17 +325,21 @@ void LoadSource() {
     return;
   }
   std::vector<std::string> warning = LoadCutWarning();
-  if (!warning.empty()) ShowFileAlert(" Warning ", warning);
+  if (!warning.empty())
+    ShowFileAlert(" Warning ", warning);
 }
 
-void LoadSourceQuietly() { ReadSource(false); }
+void LoadSourceQuietly() {
+  ReadSource(false);
+}
 
 void SaveSource() {
   LocateSource();
   BeginProgress("Saving ");
   LastUsedLine = FindLastUsedLine();
   AtomicOutput output;
-  if (WriteStore(output)) RestoreScreen(0);
+  if (WriteStore(output))
+    RestoreScreen(0);
 }
 
 std::string TrimRight(std::string_view text) {

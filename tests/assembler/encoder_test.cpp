@@ -143,14 +143,22 @@ TEST_F(EncoderFiles, MeasuresTheFile) {
   });
 }
 
-TEST_F(EncoderFiles, DirectoryOrUnreadableFileIsAMessage) {
+TEST_F(EncoderFiles, ReadOnlyFilesAreMeasuredDirectoriesAreNot) {
   std::filesystem::create_directory(directory_ / "DIR.BIN");
+  Write("RDONLY.BIN", 3);
+  chmod((directory_ / "RDONLY.BIN").c_str(), 0444);
+  ExpectCases({
+      {"mov BC,\"DIR.BIN\"", "", {"1: File not found.", InvalidMove}},
+      {"mov BC,\"RDONLY.BIN\"", "01 03 00", {}},
+  });
+}
+
+TEST_F(EncoderFiles, UnreadableFileIsReported) {
   Write("LOCKED.BIN", 10);
   chmod((directory_ / "LOCKED.BIN").c_str(), 0);
-  ExpectCases({{"mov BC,\"DIR.BIN\"", "", {"1: File not found.", InvalidMove}}});
-  if (geteuid() != 0) {
-    ExpectCases({{"mov BC,\"LOCKED.BIN\"", "", {"1: File not found.", InvalidMove}}});
-  }
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root reads every file";
+  ExpectCases({{"mov BC,\"LOCKED.BIN\"", "", {"1: Cannot read file.", InvalidMove}}});
 }
 
 TEST(Encoder, ArithmeticAndLogic) {

@@ -35,7 +35,8 @@ inline LineResult AssembleLine(std::string_view text) {
     result.bytes.push_back(RomImage[address]);
     result.usage.push_back(RomUsage[address]);
   }
-  for (int i = 1; i <= SessionState.MessageCount; ++i) result.messages.push_back(MessageList[i]);
+  for (int i = 1; i <= SessionState.MessageCount; ++i)
+    result.messages.push_back(MessageList[i]);
   return result;
 }
 
@@ -43,7 +44,8 @@ inline std::string HexBytes(const std::vector<uint8_t>& bytes) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string text;
   for (uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
+    if (!text.empty())
+      text += ' ';
     text += Digits[byte >> 4];
     text += Digits[byte & 0x0F];
   }

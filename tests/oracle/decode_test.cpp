@@ -28,9 +28,11 @@ struct Form {
 };
 
 bool AllOf(const std::string& text, int (*test)(int)) {
-  if (text.empty()) return false;
+  if (text.empty())
+    return false;
   for (unsigned char c : text) {
-    if (!test(c)) return false;
+    if (!test(c))
+      return false;
   }
   return true;
 }
@@ -42,7 +44,8 @@ std::string NumberText(unsigned long value) {
 }
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -51,7 +54,8 @@ std::vector<std::string> SplitOperands(const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
+    if (comma == std::string::npos)
+      comma = text.size();
     std::string operand = text.substr(start, comma - start);
     operand.erase(0, operand.find_first_not_of(' '));
     operands.push_back(operand);
@@ -63,26 +67,29 @@ std::vector<std::string> SplitOperands(const std::string& text) {
 // The meaning both notations share: lower-case names, memory in brackets,
 // numbers by value, the accumulator of the arithmetic group left implicit.
 std::string Canonical(const std::string& mnemonic, std::vector<std::string> operands) {
-  static const std::vector<std::string> AccumulatorGroup = {"add", "sub", "and",
-                                                            "or",  "xor", "cp"};
+  static const std::vector<std::string> AccumulatorGroup = {"add", "sub", "and", "or", "xor", "cp"};
   bool accumulatorGroup = std::find(AccumulatorGroup.begin(), AccumulatorGroup.end(), mnemonic) !=
                           AccumulatorGroup.end();
-  if (accumulatorGroup && operands.size() == 2 && operands[0] == "a") operands.erase(operands.begin());
+  if (accumulatorGroup && operands.size() == 2 && operands[0] == "a")
+    operands.erase(operands.begin());
   std::string text = mnemonic;
-  for (size_t i = 0; i < operands.size(); ++i) text += (i == 0 ? " " : ",") + operands[i];
+  for (size_t i = 0; i < operands.size(); ++i)
+    text += (i == 0 ? " " : ",") + operands[i];
   return text;
 }
 
 std::string ExpectedOperand(const std::string& operand, bool highPage) {
   if (operand.front() == '(') {
     std::string inner = ExpectedOperand(operand.substr(1, operand.size() - 2), false);
-    if (highPage) inner = NumberText(0xFF00 + std::stoul(inner.substr(1), nullptr, 16));
+    if (highPage)
+      inner = NumberText(0xFF00 + std::stoul(inner.substr(1), nullptr, 16));
     return "[" + inner + "]";
   }
   if (operand.back() == 'h' && AllOf(operand.substr(0, operand.size() - 1), isxdigit)) {
     return NumberText(std::stoul(operand.substr(0, operand.size() - 1), nullptr, 16));
   }
-  if (AllOf(operand, isdigit)) return NumberText(std::stoul(operand));
+  if (AllOf(operand, isdigit))
+    return NumberText(std::stoul(operand));
   return Lower(operand);
 }
 
@@ -90,7 +97,8 @@ std::string CanonicalExpected(const std::string& cpu) {
   size_t space = cpu.find(' ');
   std::string mnemonic = Lower(cpu.substr(0, space));
   bool highPage = mnemonic == "ldh";
-  if (highPage) mnemonic = "ld";
+  if (highPage)
+    mnemonic = "ld";
   std::vector<std::string> operands;
   if (space != std::string::npos) {
     for (const auto& operand : SplitOperands(cpu.substr(space + 1))) {
@@ -101,22 +109,28 @@ std::string CanonicalExpected(const std::string& cpu) {
 }
 
 std::string DecodedOperand(const std::string& operand) {
-  if (operand.front() == '[') return "[" + DecodedOperand(operand.substr(1, operand.size() - 2)) + "]";
-  if (operand.front() == '$') return NumberText(std::stoul(operand.substr(1), nullptr, 16));
+  if (operand.front() == '[')
+    return "[" + DecodedOperand(operand.substr(1, operand.size() - 2)) + "]";
+  if (operand.front() == '$')
+    return NumberText(std::stoul(operand.substr(1), nullptr, 16));
   return operand;
 }
 
-// mGBA prints "rst" alone for the vector 00h.
+// mGBA prints "rst" alone for the vector 00h, and "jp, $00" for a jump or
+// call to 0000h.
 std::string CanonicalDecoded(const std::string& text) {
   size_t space = text.find(' ');
   std::string mnemonic = text.substr(0, space);
+  if (mnemonic.back() == ',')
+    mnemonic.pop_back();
   std::vector<std::string> operands;
   if (space != std::string::npos) {
     for (const auto& operand : SplitOperands(text.substr(space + 1))) {
       operands.push_back(DecodedOperand(operand));
     }
   }
-  if (mnemonic == "rst" && operands.empty()) operands.push_back(NumberText(0));
+  if (mnemonic == "rst" && operands.empty())
+    operands.push_back(NumberText(0));
   return Canonical(mnemonic, operands);
 }
 
@@ -130,7 +144,8 @@ Decoded Decode(const std::vector<uint8_t>& bytes) {
   SM83InstructionInfo info;
   std::memset(&info, 0, sizeof info);
   size_t following = SM83Decode(bytes.at(0), &info);
-  for (size_t i = 1; i <= following && i < bytes.size(); ++i) SM83Decode(bytes[i], &info);
+  for (size_t i = 1; i <= following && i < bytes.size(); ++i)
+    SM83Decode(bytes[i], &info);
   char text[64];
   SM83Disassemble(&info, static_cast<uint16_t>(1 + following), text, sizeof text);
   return {text, 1 + following};
@@ -144,11 +159,20 @@ const std::vector<std::string> WordLiterals = {"C000h", "49152d", "1100000000000
 const std::vector<std::string> MoveNames = {"mov", "ld", "ldi"};
 
 void AddOperandFreeForms(std::vector<Form>& forms) {
-  forms.insert(forms.end(), {{"nop", "NOP"},      {"not", "CPL"},     {"cpl", "CPL"},
-                             {"cma", "CPL"},      {"daa", "DAA"},     {"halt", "HALT"},
-                             {"ei", "EI"},        {"di", "DI"},       {"reti", "RETI"},
-                             {"ret", "RET"},      {"retz", "RET Z"},  {"retnz", "RET NZ"},
-                             {"retc", "RET C"},   {"retnc", "RET NC"}});
+  forms.insert(forms.end(), {{"nop", "NOP"},
+                             {"not", "CPL"},
+                             {"cpl", "CPL"},
+                             {"cma", "CPL"},
+                             {"daa", "DAA"},
+                             {"halt", "HALT"},
+                             {"ei", "EI"},
+                             {"di", "DI"},
+                             {"reti", "RETI"},
+                             {"ret", "RET"},
+                             {"retz", "RET Z"},
+                             {"retnz", "RET NZ"},
+                             {"retc", "RET C"},
+                             {"retnc", "RET NC"}});
   for (int vector = 0; vector <= 0x38; vector += 8) {
     char text[8];
     std::snprintf(text, sizeof text, "%02Xh", vector);
@@ -159,13 +183,15 @@ void AddOperandFreeForms(std::vector<Form>& forms) {
 void AddRegisterMoves(std::vector<Form>& forms) {
   for (int r = 0; r < 8; ++r) {
     for (int source = 0; source < 8; ++source) {
-      if (r == 6 && source == 6) continue;
-      forms.push_back({MoveNames[(r + source) % 3] + " " + RegisterNames[r] + "," +
-                           RegisterNames[source],
-                       "LD " + CpuRegisterNames[r] + "," + CpuRegisterNames[source]});
+      if (r == 6 && source == 6)
+        continue;
+      forms.push_back(
+          {MoveNames[(r + source) % 3] + " " + RegisterNames[r] + "," + RegisterNames[source],
+           "LD " + CpuRegisterNames[r] + "," + CpuRegisterNames[source]});
     }
     for (const auto& literal : ByteLiterals) {
-      forms.push_back({"mov " + RegisterNames[r] + "," + literal, "LD " + CpuRegisterNames[r] + ",3Eh"});
+      forms.push_back(
+          {"mov " + RegisterNames[r] + "," + literal, "LD " + CpuRegisterNames[r] + ",3Eh"});
     }
     forms.push_back({"ld " + RegisterNames[r] + ",!SPEED", "LD " + CpuRegisterNames[r] + ",3Eh"});
   }
@@ -178,7 +204,8 @@ void AddPairMoves(std::vector<Form>& forms) {
     }
     forms.push_back({"mov " + pair + ",!BASE", "LD " + pair + ",C000h"});
     forms.push_back({"mov " + pair + ",@TABLE", "LD " + pair + ",0000h"});
-    if (pair != "SP") forms.push_back({"mov " + pair + ",\"TILES.BIN\"", "LD " + pair + ",1000h"});
+    if (pair != "SP")
+      forms.push_back({"mov " + pair + ",\"TILES.BIN\"", "LD " + pair + ",1000h"});
   }
 }
 
@@ -198,13 +225,17 @@ void AddMemoryMoves(std::vector<Form>& forms) {
 
 void AddArithmetic(std::vector<Form>& forms) {
   const std::vector<std::pair<std::string, std::string>> group = {
-      {"and", "AND"}, {"or", "OR"}, {"xor", "XOR"}, {"cmp", "CP"}, {"sub", "SUB"}, {"add", "ADD A,"}};
+      {"and", "AND"}, {"or", "OR"},   {"xor", "XOR"},
+      {"cmp", "CP"},  {"sub", "SUB"}, {"add", "ADD A,"}};
   for (const auto& [mnemonic, cpu] : group) {
     std::string prefix = cpu.back() == ',' ? cpu : cpu + " ";
-    for (int r = 0; r < 8; ++r) forms.push_back({mnemonic + " " + RegisterNames[r], prefix + CpuRegisterNames[r]});
-    for (const auto& literal : ByteLiterals) forms.push_back({mnemonic + " " + literal, prefix + "3Eh"});
+    for (int r = 0; r < 8; ++r)
+      forms.push_back({mnemonic + " " + RegisterNames[r], prefix + CpuRegisterNames[r]});
+    for (const auto& literal : ByteLiterals)
+      forms.push_back({mnemonic + " " + literal, prefix + "3Eh"});
   }
-  for (const auto& pair : PairNames) forms.push_back({"add HL," + pair, "ADD HL," + pair});
+  for (const auto& pair : PairNames)
+    forms.push_back({"add HL," + pair, "ADD HL," + pair});
 }
 
 void AddBitForms(std::vector<Form>& forms) {
@@ -212,10 +243,12 @@ void AddBitForms(std::vector<Form>& forms) {
       {"bit", "BIT"}, {"test", "BIT"}, {"res", "RES"}, {"clr", "RES"}, {"set", "SET"}};
   for (const auto& [mnemonic, cpu] : group) {
     for (int r = 0; r < 8; ++r) {
-      if (r == 6) continue;
+      if (r == 6)
+        continue;
       for (int bit = 0; bit < 8; ++bit) {
         std::string b = std::to_string(bit);
-        forms.push_back({mnemonic + " " + RegisterNames[r] + "." + b, cpu + " " + b + "," + CpuRegisterNames[r]});
+        forms.push_back({mnemonic + " " + RegisterNames[r] + "." + b,
+                         cpu + " " + b + "," + CpuRegisterNames[r]});
       }
     }
   }
@@ -239,11 +272,12 @@ void AddSingleOperandForms(std::vector<Form>& forms) {
 
 void AddJumps(std::vector<Form>& forms) {
   const std::vector<std::pair<std::string, std::string>> group = {
-      {"jmp", "JP "},      {"jz", "JP Z,"},       {"jnz", "JP NZ,"},     {"jc", "JP C,"},
-      {"jnc", "JP NC,"},   {"call", "CALL "},     {"callz", "CALL Z,"},  {"callnz", "CALL NZ,"},
+      {"jmp", "JP "},       {"jz", "JP Z,"},       {"jnz", "JP NZ,"},    {"jc", "JP C,"},
+      {"jnc", "JP NC,"},    {"call", "CALL "},     {"callz", "CALL Z,"}, {"callnz", "CALL NZ,"},
       {"callc", "CALL C,"}, {"callnc", "CALL NC,"}};
   for (const auto& [mnemonic, cpu] : group) {
-    for (const auto& literal : WordLiterals) forms.push_back({mnemonic + " " + literal, cpu + "C000h"});
+    for (const auto& literal : WordLiterals)
+      forms.push_back({mnemonic + " " + literal, cpu + "C000h"});
     forms.push_back({mnemonic + " @LOOP", cpu + "0000h"});
   }
 }
@@ -267,7 +301,8 @@ class DecodeOracle : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() / ("torvelix-oracle-" + std::to_string(getpid()));
+    directory_ =
+        std::filesystem::temp_directory_path() / ("torvelix-oracle-" + std::to_string(getpid()));
     std::filesystem::create_directories(directory_);
     std::filesystem::current_path(directory_);
     std::ofstream(directory_ / "TILES.BIN", std::ios::binary) << std::string(4096, '\x55');

@@ -84,19 +84,17 @@ TEST_F(EmsTest, AllocationFailuresGiveTheirStatus) {
     uint8_t status;
   };
   const Case cases[] = {
-      {20, 0, 21, 0x87},
-      {20, 8, 13, 0x88},
-      {20, 8, 12, 0x00},
-      {300, 0, 300, 0x00},
-      {300, 0, 0, 0x89},
-      {7, 0, 8, 0x87},
+      {20, 0, 21, 0x87},   {20, 8, 13, 0x88}, {20, 8, 12, 0x00},
+      {300, 0, 300, 0x00}, {300, 0, 0, 0x89}, {7, 0, 8, 0x87},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "total " << c.totalPages << ", first " << c.firstPages
                                     << ", asked " << c.pages);
     ResetEmsState();
     ConfigureEmsEmulation(true, c.totalPages);
-    if (c.firstPages > 0) ASSERT_NE(EmsAllocate(c.firstPages), EmsFailure);
+    if (c.firstPages > 0) {
+      ASSERT_NE(EmsAllocate(c.firstPages), EmsFailure);
+    }
     uint16_t handle = EmsAllocate(c.pages);
     EXPECT_EQ(handle == EmsFailure, c.status != 0);
     EXPECT_EQ(EmsLastError, c.status);
@@ -132,7 +130,7 @@ TEST_F(EmsTest, ValueCallsKeepTheLastErrorWhileMapAndFreeAlwaysRecord) {
 TEST_F(EmsTest, FrameShowsTheMappedPageOfItsHandle) {
   uint16_t first = EmsAllocate(2);
   uint16_t second = EmsAllocate(1);
-  const uint8_t marks[][2] = {{first, 0}, {first, 1}, {second, 0}};
+  const uint16_t marks[][2] = {{first, 0}, {first, 1}, {second, 0}};
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(EmsMapPage(marks[i][0], marks[i][1], 0));
     std::memset(EmsPhysicalPage(0), 'a' + i, EmsPageBytes);

@@ -78,7 +78,8 @@ class StoreTest : public ::testing::Test {
   static std::string StoredText(int32_t line) { return TrimRight(LineText(ReadLine(line))); }
 
   void PressKeys(std::initializer_list<BiosKey> keys) {
-    for (BiosKey key : keys) backend.keys.push_back(key);
+    for (BiosKey key : keys)
+      backend.keys.push_back(key);
   }
 
   HeadlessBackend backend;

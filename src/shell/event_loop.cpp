@@ -1,4 +1,4 @@
-#include "shell/main_loop.h"
+#include "shell/event_loop.h"
 
 #include <string>
 
@@ -21,7 +21,8 @@ struct MenuAccelerator {
   uint8_t menu;
 };
 constexpr MenuAccelerator MenuAccelerators[] = {
-    {KeyAltF, 1}, {KeyAltM, 2}, {KeyAltC, 3}, {KeyAltO, 4}, {KeyAltH, 5},
+    {KeyAltF, FileMenuNumber},   {KeyAltM, MiscMenuNumber}, {KeyAltC, CompileMenuNumber},
+    {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
 };
 
 // The trailing double lines cover what is left of a longer indicator.
@@ -45,12 +46,12 @@ void SelectAcceleratedMenu(const KeyCode& key) {
 
 void OpenMenu(uint8_t menu) {
   switch (menu) {
-    case 1:
+    case FileMenuNumber:
       FileMenu();
       break;
     default:
       // This menu has no procedure yet: back to the loop.
-      SessionState.PendingMenu = 0;
+      SessionState.PendingMenu = NoMenu;
       break;
   }
 }
@@ -82,7 +83,7 @@ void HandleOneKey() {
 }  // namespace
 
 void RunPendingMenus() {
-  while (SessionState.PendingMenu != 0)
+  while (SessionState.PendingMenu != NoMenu)
     OpenMenu(SessionState.PendingMenu);
 }
 

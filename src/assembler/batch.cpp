@@ -1,0 +1,142 @@
+#include "assembler/batch.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "platform/cp437.h"
+#include "platform/headless_backend.h"
+#include "platform/platform.h"
+#include "shell/session.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+namespace {
+
+// The largest store the editor offers: 256 pages of 210 lines.
+constexpr uint16_t BatchStorePages = 256;
+
+constexpr std::string_view UsageText =
+    "usage: torvelix-asm [--bin] [-v] NAME\n"
+    "Assembles NAME.ASM (NAME given without .ASM) into NAME.GB, a 32 KB\n"
+    "GamePak image, exactly as the editor's Compile menu does.\n"
+    "  --bin   compile as subroutine: NAME.BIN, the raw code from 0000h\n"
+    "  -v      print the compilation's status texts\n"
+    "  --help  print this text\n"
+    "Messages go to stderr, one a line. Exit status: 0 the file was written,\n"
+    "1 the source has messages, 2 a wrong command line or a file error.\n";
+
+struct BatchOptions {
+  bool gamePak = true;
+  bool verbose = false;
+  bool help = false;
+  std::string name;
+  std::string error;  // a wrong command line
+};
+
+BatchOptions ParseArguments(int argc, char** argv) {
+  BatchOptions options;
+  bool onlyNames = false;
+  for (int i = 1; i < argc && options.error.empty(); ++i) {
+    std::string_view argument = argv[i];
+    if (!onlyNames && argument == "--") {
+      onlyNames = true;
+    } else if (!onlyNames && argument == "--help") {
+      options.help = true;
+    } else if (!onlyNames && argument == "--bin") {
+      options.gamePak = false;
+    } else if (!onlyNames && argument == "-v") {
+      options.verbose = true;
+    } else if (!onlyNames && argument.size() > 1 && argument.front() == '-') {
+      options.error = "unknown option " + std::string(argument);
+    } else if (!options.name.empty()) {
+      options.error = "one source name only";
+    } else {
+      options.name = argument;
+    }
+  }
+  if (options.error.empty() && !options.help && options.name.empty()) {
+    options.error = "no source name given";
+  }
+  return options;
+}
+
+// Texts of the program are code page 437, as on its screens.
+void PrintLine(std::FILE* stream, std::string_view text) {
+  std::string line = Cp437ToUtf8(text);
+  line += '\n';
+  std::fputs(line.c_str(), stream);
+}
+
+void PrintFailure(std::string_view text) {
+  PrintLine(stderr, "torvelix-asm: " + std::string(text));
+}
+
+void EchoStatusText(std::string_view text) {
+  PrintLine(stdout, text);
+}
+
+bool AllocateStore() {
+  InitEms();
+  EmsHandle = EmsAllocate(BatchStorePages);
+  if (EmsHandle == EmsFailure) {
+    PrintFailure("cannot allocate the line store: " + EmsErrorText());
+    return false;
+  }
+  PageCount = BatchStorePages;
+  LineCapacity = BatchStorePages * LinesPerPage;
+  CachedPage = -1;
+  ClearStore();
+  return true;
+}
+
+// The editor's warning about a cut source; a source with more lines than
+// the store holds is not assembled at all.
+bool LoadWholeSource() {
+  LoadSourceQuietly();
+  if (LoadReport.failed) {
+    PrintFailure("cannot read " + SourcePath + ": " + LoadReport.failure);
+    return false;
+  }
+  for (const std::string& line : LoadCutWarning())
+    PrintLine(stderr, line);
+  return LoadReport.linesNotLoaded == 0;
+}
+
+int Assemble(const BatchOptions& options) {
+  if (!AllocateStore())
+    return BatchFailure;
+  BaseName = MakeBaseName(options.name);
+  LocateSource();
+  if (!LoadWholeSource())
+    return BatchFailure;
+  if (options.verbose)
+    StatusTextEcho = EchoStatusText;
+  CompileSource(options.gamePak);
+  StatusTextEcho = nullptr;
+  for (int i = 1; i <= SessionState.MessageCount; ++i)
+    PrintLine(stderr, MessageList[i]);
+  return SessionState.MessageCount == 0 ? BatchWritten : BatchSourceErrors;
+}
+
+}  // namespace
+
+int RunBatchAssembler(int argc, char** argv) {
+  BatchOptions options = ParseArguments(argc, argv);
+  if (!options.error.empty()) {
+    PrintFailure(options.error);
+    std::fputs(std::string(UsageText).c_str(), stderr);
+    return BatchFailure;
+  }
+  if (options.help) {
+    std::fputs(std::string(UsageText).c_str(), stdout);
+    return BatchWritten;
+  }
+  static HeadlessBackend backend;
+  UseBackend(&backend);
+  return Assemble(options);
+}

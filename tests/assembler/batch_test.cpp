@@ -1,0 +1,189 @@
+// torvelix-asm run as a process in a scratch directory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../oracle/compile_example.h"
+#include "screen/helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+class BatchAssembler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() / ("torvelix-batch-" + std::to_string(getpid()));
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  Run Assemble(const std::string& arguments) {
+    std::string binary = std::string(TORVELIX_BINARY_DIR) + "/torvelix-asm";
+    std::string command = "cd '" + directory_.string() + "' && '" + binary + "' " + arguments +
+                          " >batch.out 2>batch.err";
+    Run run;
+    int result = std::system(command.c_str());
+    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    run.out = ReadText(directory_ / "batch.out");
+    run.err = ReadText(directory_ / "batch.err");
+    fs::remove(directory_ / "batch.out");
+    fs::remove(directory_ / "batch.err");
+    return run;
+  }
+  void WriteSource(const std::string& name, const std::string& text) {
+    std::ofstream(directory_ / name, std::ios::binary) << text;
+  }
+  fs::path directory_;
+};
+
+TEST_F(BatchAssembler, WritesTheImageSilently) {
+  WriteSource("prog.asm", ".org 0150h\r\nStart:\r\n  jmp @Start\r\n");
+  Run run = Assemble("prog");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  std::string image = ReadText(directory_ / "PROG.GB");
+  ASSERT_EQ(image.size(), 32768u);
+  EXPECT_EQ(image.substr(0x150, 3), "\xC3\x50\x01");
+
+  run = Assemble("--bin prog");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(directory_ / "PROG.BIN"), std::string(0x150, '\0') + "\xC3\x50\x01");
+}
+
+TEST_F(BatchAssembler, SourceErrorsGoToStderrAndLeaveTheOldFile) {
+  WriteSource("BAD.ASM", "nop\nmov A\nret A\njmp @Nowhere\n");
+  std::ofstream(directory_ / "BAD.GB") << "old";
+  Run run = Assemble("BAD");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{"2: [,] expected.", "2: Invalid \"mov ?,?\".",
+                                                      "3: Too many stuff on line."}));
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadText(directory_ / "BAD.GB"), "old");
+
+  WriteSource("BAD.ASM", "jmp @Nowhere\n");
+  run = Assemble("BAD");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "   1: Label name not found.\n");
+  EXPECT_EQ(ReadText(directory_ / "BAD.GB"), "old");
+}
+
+TEST_F(BatchAssembler, WrongCommandLines) {
+  WriteSource("A.ASM", "nop\n");
+  for (const std::string arguments : {"", "A A", "-x A", "--gb A", "--bin"}) {
+    Run run = Assemble(arguments);
+    EXPECT_EQ(run.status, 2) << "arguments: " << arguments;
+    EXPECT_NE(run.err.find("usage: torvelix-asm"), std::string::npos) << "arguments: " << arguments;
+    EXPECT_FALSE(fs::exists(directory_ / "A.GB")) << "arguments: " << arguments;
+  }
+  Run help = Assemble("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: torvelix-asm", 0), 0u);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(BatchAssembler, UnreadableSourceGivesTheSystemsReason) {
+  Run run = Assemble("missing");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+
+  fs::create_directory(directory_ / "DIR.ASM");
+  run = Assemble("DIR");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("DIR.ASM"), std::string::npos) << run.err;
+}
+
+TEST_F(BatchAssembler, LongLinesAreCutWithAWarning) {
+  WriteSource("LONG.ASM", "nop" + std::string(80, ' ') + "junk\nhalt\n");
+  Run run = Assemble("LONG");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(run.err.empty());
+  EXPECT_EQ(ReadText(directory_ / "LONG.GB").substr(0, 2), std::string("\x00\x76", 2));
+}
+
+TEST_F(BatchAssembler, MoreLinesThanTheStoreHoldsAreNotAssembled) {
+  std::string text;
+  for (int i = 0; i < 53761; ++i)
+    text += "nop\n";
+  WriteSource("HUGE.ASM", text);
+  Run run = Assemble("HUGE");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(run.err.empty());
+  EXPECT_FALSE(fs::exists(directory_ / "HUGE.GB"));
+}
+
+TEST_F(BatchAssembler, VerboseEchoesTheStatusTexts) {
+  WriteSource("V.ASM", "nop\n");
+  Run run = Assemble("-v V");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Cleaning ROM...");
+  EXPECT_NE(run.out.find("Compile successful.\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Writing V.GB\n"), std::string::npos);
+  EXPECT_EQ(lines.back(), "Done.");
+}
+
+TEST_F(BatchAssembler, FindsTheSourceWithoutRegardToCase) {
+  fs::create_directory(directory_ / "sub");
+  WriteSource("sub/Game.Asm", "halt\n");
+  Run run = Assemble("sub/game");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(directory_ / "sub/GAME.GB"));
+}
+
+// The batch assembler and the editor's compilation give the same bytes.
+TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
+  fs::copy(ExampleDirectory(), directory_, fs::copy_options::recursive);
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(ExampleDirectory())) {
+    if (UpperCase(entry.path().extension().string()) != ".ASM")
+      continue;
+    std::string name = entry.path().stem().string();
+    for (bool gamePak : {true, false}) {
+      SCOPED_TRACE(name + (gamePak ? " GamePak" : " subroutine"));
+      std::vector<uint8_t> expected = CompileExample(name, gamePak);
+      EXPECT_EQ(MessageCountNow(), 0);
+      EndExampleCompilation();
+      Run run = Assemble((gamePak ? "" : "--bin ") + name);
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::string written = ReadText(directory_ / (UpperCase(name) + (gamePak ? ".GB" : ".BIN")));
+      EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+    }
+    ++examples;
+  }
+  EXPECT_GT(examples, 0);
+}
+
+}  // namespace

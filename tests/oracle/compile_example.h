@@ -1,0 +1,76 @@
+// Compiles a bundled example as the editor does: the source loaded into a
+// line store, CompileSource in a scratch copy of examples/, which is the
+// current directory meanwhile (the example's files are named relative to it).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assembler/assembler.h"
+#include "platform/headless_backend.h"
+#include "platform/platform.h"
+#include "shell/session.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+inline std::filesystem::path ExampleDirectory() {
+  return std::filesystem::path(TORVELIX_SOURCE_DIR) / "examples";
+}
+
+struct ExampleCompilation {
+  std::filesystem::path previousDirectory;
+  std::filesystem::path scratchDirectory;
+  HeadlessBackend backend;
+};
+
+inline ExampleCompilation& CurrentExampleCompilation() {
+  static ExampleCompilation compilation;
+  return compilation;
+}
+
+inline void AllocateLineStore(uint16_t pages) {
+  ResetEmsState();
+  ResetLineStore();
+  EmsHandle = EmsAllocate(pages);
+  PageCount = pages;
+  LineCapacity = pages * LinesPerPage;
+  CachedPage = -1;
+  ClearStore();
+}
+
+// The output file's bytes; empty when none was written.
+inline std::vector<uint8_t> CompileExample(const std::string& name, bool gamePak) {
+  ExampleCompilation& compilation = CurrentExampleCompilation();
+  compilation.previousDirectory = std::filesystem::current_path();
+  compilation.scratchDirectory =
+      std::filesystem::temp_directory_path() / ("torvelix-example-" + std::to_string(getpid()));
+  std::filesystem::remove_all(compilation.scratchDirectory);
+  std::filesystem::copy(ExampleDirectory(), compilation.scratchDirectory);
+  std::filesystem::current_path(compilation.scratchDirectory);
+  UseBackend(&compilation.backend);
+  AllocateLineStore(8);
+  ResetSourceFile();
+  BaseName = MakeBaseName(name);
+  LocateSource();
+  LoadSourceQuietly();
+  CompileSource(gamePak);
+  std::ifstream output(BaseName + (gamePak ? ".GB" : ".BIN"), std::ios::binary);
+  return {std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
+}
+
+inline void EndExampleCompilation() {
+  ExampleCompilation& compilation = CurrentExampleCompilation();
+  std::filesystem::current_path(compilation.previousDirectory);
+  std::filesystem::remove_all(compilation.scratchDirectory);
+}
+
+inline int MessageCountNow() {
+  return SessionState.MessageCount;
+}

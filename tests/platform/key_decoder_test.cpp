@@ -1,0 +1,165 @@
+#include "platform/key_decoder.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\x1b') {
+      out += "ESC ";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string KeyText(const std::optional<BiosKey>& key) {
+  if (!key)
+    return "no key";
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X/%02X", key->character, key->scan);
+  return text;
+}
+
+const TerminalSequence* FindSequence(std::string_view text) {
+  for (int i = 0; i < TerminalSequences.count; ++i) {
+    if (text == TerminalSequences.entries[i].text)
+      return &TerminalSequences.entries[i];
+  }
+  return nullptr;
+}
+
+struct SequenceCase {
+  std::string_view sequence;
+  uint8_t character;
+  uint8_t scan;
+};
+
+// What the terminal sends (xterm, tmux, screen, rxvt forms) and the PC key it is.
+constexpr SequenceCase SequenceCases[] = {
+    {"\033[A", 0, 0x48},    {"\033OA", 0, 0x48},     {"\033[1;2A", 0, 0x48},
+    {"\033[1;3A", 0, 0x98}, {"\033[1;5D", 0, 0x73},  {"\033[1;5C", 0, 0x74},
+    {"\033[1;6D", 0, 0x73}, {"\033[1;7C", 0, 0x9D},  {"\033[1;5H", 0, 0x77},
+    {"\033[1;5F", 0, 0x75}, {"\033[5;5~", 0, 0x84},  {"\033[6;5~", 0, 0x76},
+    {"\033[3;5~", 0, 0x93}, {"\033[2~", 0, 0x52},    {"\033[1~", 0, 0x47},
+    {"\033[4~", 0, 0x4F},   {"\033[7~", 0, 0x47},    {"\033[8~", 0, 0x4F},
+    {"\033OH", 0, 0x47},    {"\033[F", 0, 0x4F},     {"\033OP", 0, 0x3B},
+    {"\033[11~", 0, 0x3B},  {"\033[1;5P", 0, 0x5E},  {"\033[1;3P", 0, 0x68},
+    {"\033[1;2P", 0, 0x54}, {"\033[1;2S", 0, 0x57},  {"\033[15;5~", 0, 0x62},
+    {"\033[21~", 0, 0x44},  {"\033[21;3~", 0, 0x71}, {"\033[23;2~", 0, 0x87},
+    {"\033[24~", 0, 0x86},  {"\033q", 0, 0x10},      {"\033p", 0, 0x19},
+    {"\033a", 0, 0x1E},     {"\033l", 0, 0x26},      {"\033z", 0, 0x2C},
+    {"\033m", 0, 0x32},     {"\033f", 0, 0x21},      {"\033F", 0, 0x21},
+    {"\033x", 0, 0x2D},     {"\0331", 0, 0x78},      {"\0332", 0, 0x79},
+    {"\0330", 0, 0x81},     {"\033-", 0, 0x82},      {"\033=", 0, 0x83},
+    {"\033OM", 13, 0x1C},   {"\033Op", '0', 0},      {"\033Ok", '+', 0},
+};
+
+TEST(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
+  for (const SequenceCase& c : SequenceCases) {
+    const TerminalSequence* entry = FindSequence(c.sequence);
+    ASSERT_NE(entry, nullptr) << "not registered: " << Printable(c.sequence);
+    BiosKey expected{c.character, c.scan};
+    EXPECT_EQ(KeyText(ToBiosKey(entry->event)), KeyText(expected)) << Printable(c.sequence);
+  }
+}
+
+// The terminal library matches sequences in a tree: a sequence that is the
+// start of another, or registered twice, would swallow or hide keys.
+TEST(KeyDecoder, NoTerminalSequenceIsThePrefixOfAnother) {
+  ASSERT_GT(TerminalSequences.count, 0);
+  for (int i = 0; i < TerminalSequences.count; ++i) {
+    std::string_view a = TerminalSequences.entries[i].text;
+    ASSERT_GE(a.size(), 2u);
+    EXPECT_EQ(a[0], '\x1b') << Printable(a);
+    for (int j = 0; j < TerminalSequences.count; ++j) {
+      std::string_view b = TerminalSequences.entries[j].text;
+      if (i == j)
+        continue;
+      EXPECT_FALSE(b.starts_with(a)) << Printable(a) << " begins " << Printable(b);
+    }
+  }
+}
+
+struct KeyCodeCase {
+  int code;
+  std::optional<BiosKey> expected;
+};
+
+TEST(KeyDecoder, CursesKeyCodesGiveTheirPcKeys) {
+  const KeyCodeCase cases[] = {
+      {KEY_UP, BiosKey{0, 0x48}},
+      {KEY_DOWN, BiosKey{0, 0x50}},
+      {KEY_LEFT, BiosKey{0, 0x4B}},
+      {KEY_RIGHT, BiosKey{0, 0x4D}},
+      {KEY_HOME, BiosKey{0, 0x47}},
+      {KEY_END, BiosKey{0, 0x4F}},
+      {KEY_PPAGE, BiosKey{0, 0x49}},
+      {KEY_NPAGE, BiosKey{0, 0x51}},
+      {KEY_IC, BiosKey{0, 0x52}},
+      {KEY_DC, BiosKey{0, 0x53}},
+      {KEY_A1, BiosKey{0, 0x47}},
+      {KEY_C3, BiosKey{0, 0x51}},
+      {KEY_F(1), BiosKey{0, 0x3B}},
+      {KEY_F(2), BiosKey{0, 0x3C}},
+      {KEY_F(10), BiosKey{0, 0x44}},
+      {KEY_F(11), BiosKey{0, 0x85}},
+      {KEY_F(12), BiosKey{0, 0x86}},
+      {KEY_BTAB, BiosKey{0, 0x0F}},
+      {KEY_BACKSPACE, BiosKey{8, 0x0E}},
+      {KEY_ENTER, BiosKey{13, 0x1C}},
+      {KEY_F(13), std::nullopt},
+      {KEY_MOUSE, std::nullopt},
+      {FirstSequenceKeyCode() + TerminalSequences.count, std::nullopt},
+  };
+  for (const KeyCodeCase& c : cases) {
+    EXPECT_EQ(KeyText(ToBiosKey(DecodeCursesInput(true, c.code))), KeyText(c.expected))
+        << "key code " << c.code;
+  }
+}
+
+TEST(KeyDecoder, RegisteredCodesDecodeToTheirSequence) {
+  for (int i = 0; i < TerminalSequences.count; ++i) {
+    EXPECT_EQ(DecodeCursesInput(true, FirstSequenceKeyCode() + i),
+              TerminalSequences.entries[i].event)
+        << Printable(TerminalSequences.entries[i].text);
+  }
+  EXPECT_EQ(DecodeCursesInput(true, KEY_RESIZE).kind, KeyEvent::Kind::Resize);
+}
+
+struct CharacterCase {
+  char32_t typed;
+  std::optional<BiosKey> expected;
+};
+
+TEST(KeyDecoder, TypedCharactersGiveCodePage437Keys) {
+  const CharacterCase cases[] = {
+      {0x7F, BiosKey{8, 0x0E}},  {0x08, BiosKey{8, 0x0E}}, {0x0D, BiosKey{13, 0x1C}},
+      {0x0A, BiosKey{13, 0x1C}}, {0x09, BiosKey{9, 0x0F}}, {0x1B, BiosKey{27, 0x01}},
+      {0x19, BiosKey{25, 0}},    {0x01, BiosKey{1, 0}},    {0x00, BiosKey{0, 0x03}},
+      {'a', BiosKey{'a', 0}},    {'~', BiosKey{'~', 0}},   {U'é', BiosKey{0x82, 0}},
+      {U'ü', BiosKey{0x81, 0}},  {U'£', BiosKey{0x9C, 0}}, {U'ß', BiosKey{0xE1, 0}},
+      {U'α', BiosKey{0xE0, 0}},  {U'☺', std::nullopt},     {U'€', std::nullopt},
+      {0x1F600, std::nullopt},
+  };
+  for (const CharacterCase& c : cases) {
+    EXPECT_EQ(KeyText(ToBiosKey(DecodeCursesInput(false, c.typed))), KeyText(c.expected))
+        << "typed U+" << std::hex << static_cast<uint32_t>(c.typed);
+  }
+}
+
+TEST(KeyDecoder, AltWithoutAPcFormGivesNoKey) {
+  EXPECT_FALSE(ToBiosKey(AltCharacterKey('[')));
+  EXPECT_FALSE(ToBiosKey(AltCharacterKey(U'é')));
+  EXPECT_EQ(KeyText(ToBiosKey(AltCharacterKey('O'))), "00/18");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "store_fixture.h"
+
+namespace {
+
+using FilesTest = StoreTest;
+
+TEST_F(FilesTest, FindFileIgnoringCase) {
+  for (const char* name : {"hello.asm", "Mixed.Asm", "BOTH.asm", "both.ASM"})
+    WriteFile(name, "");
+  std::filesystem::create_directory(PathOf("Sub"));
+  struct Case {
+    std::string asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"hello.asm", "hello.asm"},
+      {"HELLO.ASM", "hello.asm"},
+      {"mixed.asm", "Mixed.Asm"},
+      {"both.asm", "BOTH.asm"},  // first in byte order
+      {"both.ASM", "both.ASM"},  // as written when it exists
+      {"sub", "Sub"},
+      {"none.asm", "none.asm"},
+      {"nodir/HELLO.ASM", "nodir/HELLO.ASM"},
+      {"hello", "hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("asked " + c.asked);
+    EXPECT_EQ(FindFileIgnoringCase(PathOf(c.asked)), PathOf(c.found));
+  }
+}
+
+TEST_F(FilesTest, BareNamesAreLookedForInTheCurrentDirectory) {
+  WriteFile("hello.asm", "old");
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  std::string found = FindFileIgnoringCase("HELLO.ASM");
+  AtomicOutput output;
+  std::string error;
+  bool saved = AtomicOpen(output, found, error) && AtomicWrite(output, "new", 3, error) &&
+               AtomicCommit(output, error);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(found, "hello.asm");
+  EXPECT_TRUE(saved) << error;
+  EXPECT_EQ(ReadFile("hello.asm"), "new");
+}
+
+TEST_F(FilesTest, AbandonedOutputLeavesTheOldFile) {
+  WriteFile("OUT.GB", "old");
+  AtomicOutput output;
+  std::string error;
+  ASSERT_TRUE(AtomicOpen(output, PathOf("OUT.GB"), error)) << error;
+  ASSERT_TRUE(AtomicWrite(output, "partial", 7, error)) << error;
+  AtomicAbandon(output);
+  EXPECT_EQ(ReadFile("OUT.GB"), "old");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"OUT.GB"});
+}
+
+TEST_F(FilesTest, NewFileTakesTheUsualPermissions) {
+  mode_t mask = umask(022);
+  AtomicOutput output;
+  std::string error;
+  bool saved = AtomicOpen(output, PathOf("NEW.BIN"), error) && AtomicCommit(output, error);
+  umask(mask);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(std::filesystem::status(PathOf("NEW.BIN")).permissions(), std::filesystem::perms(0644));
+}
+
+TEST_F(FilesTest, DanglingLinkGetsItsTargetCreated) {
+  std::filesystem::create_symlink("made.asm", PathOf("LINK.ASM"));
+  AtomicOutput output;
+  std::string error;
+  ASSERT_TRUE(AtomicOpen(output, PathOf("LINK.ASM"), error) && AtomicCommit(output, error))
+      << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(PathOf("LINK.ASM")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(PathOf("made.asm")));
+}
+
+}  // namespace

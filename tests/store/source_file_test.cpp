@@ -1,0 +1,420 @@
+#include "store/source_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "screen_text.h"
+#include "store_fixture.h"
+
+namespace {
+
+class SourceFileTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    MakeStore(8);
+    UseSource("HELLO");
+  }
+
+  static void StoreLines(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      WriteLine(static_cast<int32_t>(i + 1), MakeLine(lines[i]));
+  }
+
+  static void ExpectStored(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(StoredText(static_cast<int32_t>(i + 1)), lines[i]) << "line " << i + 1;
+  }
+
+  static bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= PageRows; ++row) {
+      if (ScreenRowText(row).find(text) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  // Runs work that must stop in a box waiting for a key; the box stays drawn.
+  template <typename Work>
+  static void RunUntilBox(Work work) {
+    EXPECT_THROW(work(), ScriptExhausted);
+  }
+
+  static std::string Numbered(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n)
+      text += "line " + std::to_string(n) + "\r\n";
+    return text;
+  }
+
+  static void DrawSomething() {
+    FillScreen(0x1E, 0xB0);
+    PutText(1, 1, 0x70, " File  Misc.  Compile ");
+  }
+};
+
+TEST_F(SourceFileTest, TrimRightRemovesOnlyTrailingBlanks) {
+  struct Case {
+    std::string text;
+    std::string trimmed;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"    ", ""}, Case{"ab  ", "ab"}, Case{"a\t", "a\t"},
+                        Case{"  a b ", "  a b"}}) {
+    SCOPED_TRACE("text '" + c.text + "'");
+    EXPECT_EQ(TrimRight(c.text), c.trimmed);
+  }
+}
+
+TEST_F(SourceFileTest, BaseNameKeepsTheDirectoryAsTyped) {
+  struct Case {
+    std::string argument;
+    std::string baseName;
+  };
+  for (const Case& c : {Case{"hello", "HELLO"}, Case{"examples/hello", "examples/HELLO"},
+                        Case{"./My.Dir/abc.x", "./My.Dir/ABC.X"}, Case{"/tmp/", "/tmp/"}}) {
+    SCOPED_TRACE("argument " + c.argument);
+    EXPECT_EQ(MakeBaseName(c.argument), c.baseName);
+  }
+}
+
+TEST_F(SourceFileTest, LoadingReadsLinesByTheirEnds) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+    int32_t cut;
+  };
+  std::string hundred = std::string(78, 'a') + std::string(22, 'b');
+  const Case cases[] = {
+      {"CR LF", "ld A,B\r\n.org 0100h\r\n", {"ld A,B", ".org 0100h"}, 0},
+      {"empty file", "", {""}, 0},
+      {"last line without line end", "a\r\nb", {"a", "b"}, 0},
+      {"blank last line", "a\r\n\r\n", {"a", ""}, 0},
+      {"Ctrl-Z inside a line",
+       "ab\r\ncd\x1a"
+       "ef\r\ngh",
+       {"ab", "cd"},
+       0},
+      {"Ctrl-Z after a line end", "ab\r\n\x1a\r\nmore", {"ab"}, 0},
+      {"lone LF", "a\nb\n", {"a", "b"}, 0},
+      {"lone CR", "a\rb", {"a", "b"}, 0},
+      {"LF then CR", "a\n\rb", {"a", "", "b"}, 0},
+      {"100 characters", hundred + "\r\nnext", {std::string(78, 'a'), "next"}, 1},
+      {"Ctrl-Z in the cut part", hundred + "\x1a\r\nnext", {std::string(78, 'a')}, 1},
+      {"control bytes kept", "\tx\x01\x1b\xff\r\n", {"\tx\x01\x1b\xff"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearStore();
+    WriteFile("HELLO.ASM", c.bytes);
+    LoadSourceQuietly();
+    ExpectStored(c.lines);
+    int32_t count = static_cast<int32_t>(c.lines.size());
+    EXPECT_EQ(ReadLine(count + 1), BlankLine);
+    EXPECT_EQ(LoadReport.linesLoaded, count);
+    EXPECT_EQ(LoadReport.linesCut, c.cut);
+    EXPECT_EQ(LoadReport.linesNotLoaded, 0);
+    EXPECT_FALSE(LoadReport.failed);
+  }
+}
+
+TEST_F(SourceFileTest, LoadingOverLongerTextKeepsItsTail) {
+  StoreLines({"old 1", "old 2", "old 3", "old 4"});
+  WriteFile("HELLO.ASM", "new 1\r\nnew 2\r\n");
+  CursorColumn = 9;
+  CursorRow = 4;
+  ScrollOffset = 30;
+  LoadSource();
+  ExpectStored({"new 1", "new 2", "old 3", "old 4"});
+  EXPECT_EQ(CursorColumn, 1);
+  EXPECT_EQ(CursorRow, 1);
+  EXPECT_EQ(ScrollOffset, 0);
+}
+
+TEST_F(SourceFileTest, LoadAndSaveGiveTheScreenBack) {
+  WriteFile("HELLO.ASM", Numbered(450));
+  DrawSomething();
+  std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
+  LoadSource();
+  SaveSource();
+  EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
+  EXPECT_EQ(backend.keysRead, 0);
+}
+
+TEST_F(SourceFileTest, RoundTripOfACleanFileIsByteIdentical) {
+  std::string bytes = "; hello\r\n\r\n\tld A,B ; tab\r\n" + std::string(78, 'x') +
+                      "\r\n\x01\x7f\xe1\r\n  end\r\n" + Numbered(300);
+  WriteFile("HELLO.ASM", bytes);
+  LoadSource();
+  SaveSource();
+  EXPECT_EQ(ReadFile("HELLO.ASM"), bytes);
+  EXPECT_EQ(LastUsedLine, 306);
+}
+
+TEST_F(SourceFileTest, SavingDropsTrailingBlanksAndBlankEndLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string bytes;
+    int32_t lastUsedLine;
+  };
+  const Case cases[] = {
+      {"trailing blanks", {"ab   ", "", "  c  ", "", ""}, "ab\r\n\r\n  c\r\n", 3},
+      {"all blank", {}, "\r\n", 1},
+      {"trailing tab", {"a\t"}, "a\t\r\n", 1},
+      {"100 characters", {std::string(100, 'q')}, std::string(78, 'q') + "\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearStore();
+    StoreLines(c.lines);
+    SaveSource();
+    EXPECT_EQ(ReadFile("HELLO.ASM"), c.bytes);
+    EXPECT_EQ(LastUsedLine, c.lastUsedLine);
+  }
+}
+
+// The bar as '#' for a filled cell and '.' for an empty one.
+std::string BarCells(int row) {
+  std::string cells;
+  for (int x = 59; x <= 79; ++x) {
+    EXPECT_EQ(CellChar(x, row), 0x10);
+    cells += CellAttr(x, row) == 0x7F ? '#' : CellAttr(x, row) == 0x70 ? '.' : '?';
+  }
+  return cells;
+}
+
+TEST_F(SourceFileTest, ProgressBarFillsACellPerTenLinesAndStartsAgain) {
+  struct Case {
+    int32_t lines;  // -1: before the file is open
+    int filled;
+  };
+  const Case cases[] = {{-1, 0},   {0, 1},   {9, 1},   {10, 2},  {200, 21},
+                        {209, 21}, {210, 1}, {220, 2}, {420, 1}, {630, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "after line " << c.lines);
+    BeginProgress("Loading ");
+    if (c.lines >= 0)
+      StartProgressBar();
+    for (int32_t n = 1; n <= c.lines; ++n)
+      CountProgressLine(n);
+    EXPECT_EQ(BarCells(25), std::string(c.filled, '#') + std::string(21 - c.filled, '.'));
+    RestoreScreen(0);
+  }
+}
+
+TEST_F(SourceFileTest, ProgressTitleAndCount) {
+  struct Case {
+    std::string title;
+    std::string baseName;
+    uint8_t rows;
+    int32_t lines;
+    std::string text;  // columns 1 to 58
+  };
+  const Case cases[] = {
+      {"Loading ", "HELLO", 25, 1, " Loading HELLO.ASM (1 lines)"},
+      {"Saving ", "HELLO", 50, 1, " Saving HELLO.ASM (1 lines)"},
+      {"Loading ", "examples/HI", 25, 53760, " Loading examples/HI.ASM (53760 lines)"},
+      {"Saving ", "A", 25, 12, " Saving A.ASM (12 lines)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title + c.baseName);
+    BaseName = c.baseName;
+    SessionState.ScreenRows = c.rows;
+    SetScreenRows(c.rows);
+    BeginProgress(c.title);
+    StartProgressBar();
+    for (int32_t n = 1; n <= c.lines; ++n)
+      CountProgressLine(n);
+    EXPECT_EQ(ScreenRowText(c.rows, 1, 58), c.text + std::string(58 - c.text.size(), ' '));
+    for (int x = 1; x <= 58; ++x)
+      EXPECT_EQ(CellAttr(x, c.rows), 0x70) << "column " << x;
+    EXPECT_EQ(CellAttr(80, c.rows), 0x70);
+    RestoreScreen(0);
+  }
+}
+
+// A name longer than the row must not run on into the next row or, at 50
+// rows, into the save slot that holds the screen to restore.
+TEST_F(SourceFileTest, LongNamesStayOnTheBottomRow) {
+  BaseName = std::string(120, 'N');
+  SessionState.ScreenRows = 50;
+  SetScreenRows(50);
+  DrawSomething();
+  std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
+  BeginProgress("Loading ");
+  StartProgressBar();
+  CountProgressLine(1);
+  EXPECT_EQ(ScreenRowText(50, 1, 10), " Loading N");
+  RestoreScreen(0);
+  EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
+}
+
+TEST_F(SourceFileTest, FileFoundIgnoringCaseIsLoadedAndSaved) {
+  WriteFile("hello.asm", "lower\r\n");
+  LoadSource();
+  EXPECT_EQ(SourcePath, PathOf("hello.asm"));
+  ExpectStored({"lower"});
+  WriteLine(1, MakeLine("changed"));
+  SaveSource();
+  EXPECT_EQ(ReadFile("hello.asm"), "changed\r\n");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"hello.asm"});
+}
+
+TEST_F(SourceFileTest, FileNamedAsTypedWinsOverOtherSpellings) {
+  WriteFile("hello.asm", "lower\r\n");
+  WriteFile("HELLO.ASM", "upper\r\n");
+  LoadSource();
+  ExpectStored({"upper"});
+}
+
+TEST_F(SourceFileTest, CapacityCutIsWarnedAndSaveWritesWhatWasLoaded) {
+  WriteFile("HELLO.ASM", Numbered(2000));
+  RunUntilBox([] { LoadSource(); });
+  EXPECT_TRUE(ScreenShows(" Warning "));
+  EXPECT_TRUE(ScreenShows("The store holds 1680 lines: 320 more lines were not loaded."));
+  EXPECT_EQ(LoadReport.linesLoaded, 1680);
+  EXPECT_EQ(LoadReport.linesNotLoaded, 320);
+  EXPECT_EQ(StoredText(1680), "line 1680");
+  SaveSource();
+  EXPECT_EQ(ReadFile("HELLO.ASM"), Numbered(1680));
+}
+
+TEST_F(SourceFileTest, CutLinesAreWarnedUntilEnterOrEsc) {
+  WriteFile("HELLO.ASM", std::string(79, 'a') + "\r\nb\r\n" + std::string(90, 'c'));
+  DrawSomething();
+  std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
+  RunUntilBox([] { LoadSource(); });
+  EXPECT_TRUE(ScreenShows("2 lines longer than 78 characters were cut to 78."));
+  RestoreScreen(0);
+  for (BiosKey closing : {EnterKey, EscKey}) {
+    backend.keysRead = 0;
+    PressKeys({BiosKey{'x', 0x2D}, BiosKey{0, 0x48}, closing});
+    LoadSource();
+    EXPECT_EQ(backend.keysRead, 3);
+    EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
+  }
+}
+
+TEST_F(SourceFileTest, QuietLoadReportsWithoutDrawing) {
+  WriteFile("HELLO.ASM", Numbered(1700) + std::string(80, 'z'));
+  DrawSomething();
+  std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
+  LoadSourceQuietly();
+  EXPECT_EQ(LoadReport.linesLoaded, 1680);
+  EXPECT_EQ(LoadReport.linesNotLoaded, 21);
+  EXPECT_EQ(LoadReport.linesCut, 0);
+  EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
+  std::vector<std::string> warning = LoadCutWarning();
+  ASSERT_FALSE(warning.empty());
+  EXPECT_EQ(warning[1], "The store holds 1680 lines: 21 more lines were not loaded.");
+}
+
+TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
+  enum Kind { Missing, Directory, Unreadable };
+  struct Case {
+    Kind kind;
+    std::string reason;
+  };
+  for (const Case& c :
+       {Case{Missing, "No such file or directory"}, Case{Directory, "Is a directory"},
+        Case{Unreadable, "Input/output error"}}) {
+    SCOPED_TRACE(c.reason);
+    std::filesystem::remove_all(PathOf("HELLO.ASM"));
+    if (c.kind == Directory)
+      std::filesystem::create_directory(PathOf("HELLO.ASM"));
+    // Memory at address 0 is never mapped: the first read fails.
+    if (c.kind == Unreadable)
+      std::filesystem::create_symlink("/proc/self/mem", PathOf("HELLO.ASM"));
+    StoreLines({"keep"});
+    CursorRow = 5;
+    RunUntilBox([] { LoadSource(); });
+    EXPECT_TRUE(ScreenShows(" Error "));
+    EXPECT_TRUE(ScreenShows(c.reason));
+    EXPECT_TRUE(ScreenShows("The text in the editor is unchanged."));
+    EXPECT_TRUE(LoadReport.failed);
+    EXPECT_EQ(LoadReport.failure, c.reason);
+    ExpectStored({"keep"});
+    EXPECT_EQ(CursorRow, 5);
+  }
+}
+
+TEST_F(SourceFileTest, QuietLoadFailureShowsNoBox) {
+  LoadSourceQuietly();
+  EXPECT_TRUE(LoadReport.failed);
+  EXPECT_EQ(LoadReport.failure, "No such file or directory");
+  EXPECT_EQ(backend.keysRead, 0);
+}
+
+TEST_F(SourceFileTest, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
+  WriteFile("HELLO.ASM", "old\r\n");
+  ASSERT_EQ(chmod(PathOf("HELLO.ASM").c_str(), 0640), 0);
+  StoreLines({"new"});
+  SaveSource();
+  struct stat info;
+  ASSERT_EQ(stat(PathOf("HELLO.ASM").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile("HELLO.ASM"), "new\r\n");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
+}
+
+TEST_F(SourceFileTest, SaveThroughASymbolicLinkReplacesItsTarget) {
+  std::filesystem::create_directory(PathOf("target"));
+  WriteFile("target/real.asm", "old\r\n");
+  std::filesystem::create_symlink("target/real.asm", PathOf("LINK.ASM"));
+  UseSource("LINK");
+  StoreLines({"through the link"});
+  SaveSource();
+  EXPECT_TRUE(std::filesystem::is_symlink(PathOf("LINK.ASM")));
+  EXPECT_EQ(ReadFile("target/real.asm"), "through the link\r\n");
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"LINK.ASM", "target"}));
+}
+
+class SaveFailureTest : public SourceFileTest {
+ protected:
+  void ExpectSaveFailureShown(const std::string& reason) {
+    StoreLines({"precious"});
+    RunUntilBox([] { SaveSource(); });
+    EXPECT_TRUE(ScreenShows(" Error "));
+    EXPECT_TRUE(ScreenShows("Cannot save "));
+    EXPECT_TRUE(ScreenShows(reason));
+    ExpectStored({"precious"});
+  }
+};
+
+TEST_F(SaveFailureTest, OpenInAMissingDirectory) {
+  UseSource("missing/HELLO");
+  ExpectSaveFailureShown("No such file or directory");
+  EXPECT_TRUE(DirectoryEntries().empty());
+}
+
+TEST_F(SaveFailureTest, RenameOverADirectory) {
+  std::filesystem::create_directory(PathOf("HELLO.ASM"));
+  ExpectSaveFailureShown("Is a directory");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf("HELLO.ASM")));
+}
+
+TEST_F(SaveFailureTest, WriteBeyondTheFileSizeLimit) {
+  WriteFile("HELLO.ASM", "old\r\n");
+  StoreLines(std::vector<std::string>(1000, "a line that makes the file too large"));
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectSaveFailureShown("File too large");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(ReadFile("HELLO.ASM"), "old\r\n");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
+}
+
+}  // namespace
