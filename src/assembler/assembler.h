@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int LabelSlots = 128;
 constexpr int ConstantSlots = 500;
@@ -43,3 +44,29 @@ void CheckTokenLimit(int limit);
 
 // Runs a whole compilation in GamePak mode (.GB) or subroutine mode (.BIN).
 void CompileSource(bool gamePak);
+
+// The compilation's line count, the last non-blank line.
+extern int32_t CompiledLineCount;
+// Empties the three symbol tables.
+void ClearSymbolTables();
+// Empties the tables, the image, the messages and the output state, for tests.
+void ResetAssembler();
+
+// Pass 1 over lines 1 to CompiledLineCount.
+void RunPass1();
+// Pass 2: fills the address bytes behind every opcode that names a label.
+void ResolveLabels();
+// Shows its progress over every line; every jump stays absolute.
+void RunShortJumpStep();
+
+// The cartridge header and output steps.
+void CheckCartridgeHeader();
+void FillChecksums();
+// Writes BaseName + "." + extension: the whole image in GamePak mode, else
+// the image up to LocationCounter.
+void WriteOutputFile(bool gamePak);
+
+// Set when the last compilation could not create, write or close its output
+// file; OutputFailure then holds the system's reason.
+extern bool OutputWriteFailed;
+extern std::string OutputFailure;

@@ -26,6 +26,9 @@ struct Token {
 // Entries 1 to 40; entry 0 is unused.
 extern Token TokenTable[TokenSlots + 1];
 extern int TokenCount;
+// Set when the line held more tokens than the table: TokenCount then stops
+// at TokenSlots and the tokens beyond are not kept.
+extern bool TokenOverflow;
 
 // Reads the ColumnCode that AnalyzeLine just left for this same line.
 int TokenizeLine(const SourceLine& text);

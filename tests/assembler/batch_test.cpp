@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProcessResult {
   int status = -1;
   std::string out;
   std::string err;
@@ -48,11 +48,11 @@ class BatchAssembler : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(directory_); }
 
-  Run Assemble(const std::string& arguments) {
+  ProcessResult Assemble(const std::string& arguments) {
     std::string binary = std::string(TORVELIX_BINARY_DIR) + "/torvelix-asm";
     std::string command = "cd '" + directory_.string() + "' && '" + binary + "' " + arguments +
                           " >batch.out 2>batch.err";
-    Run run;
+    ProcessResult run;
     int result = std::system(command.c_str());
     run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     run.out = ReadText(directory_ / "batch.out");
@@ -69,7 +69,7 @@ class BatchAssembler : public ::testing::Test {
 
 TEST_F(BatchAssembler, WritesTheImageSilently) {
   WriteSource("prog.asm", ".org 0150h\r\nStart:\r\n  jmp @Start\r\n");
-  Run run = Assemble("prog");
+  ProcessResult run = Assemble("prog");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -85,7 +85,7 @@ TEST_F(BatchAssembler, WritesTheImageSilently) {
 TEST_F(BatchAssembler, SourceErrorsGoToStderrAndLeaveTheOldFile) {
   WriteSource("BAD.ASM", "nop\nmov A\nret A\njmp @Nowhere\n");
   std::ofstream(directory_ / "BAD.GB") << "old";
-  Run run = Assemble("BAD");
+  ProcessResult run = Assemble("BAD");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Lines(run.err), (std::vector<std::string>{"2: [,] expected.", "2: Invalid \"mov ?,?\".",
                                                       "3: Too many stuff on line."}));
@@ -102,19 +102,19 @@ TEST_F(BatchAssembler, SourceErrorsGoToStderrAndLeaveTheOldFile) {
 TEST_F(BatchAssembler, WrongCommandLines) {
   WriteSource("A.ASM", "nop\n");
   for (const std::string arguments : {"", "A A", "-x A", "--gb A", "--bin"}) {
-    Run run = Assemble(arguments);
+    ProcessResult run = Assemble(arguments);
     EXPECT_EQ(run.status, 2) << "arguments: " << arguments;
     EXPECT_NE(run.err.find("usage: torvelix-asm"), std::string::npos) << "arguments: " << arguments;
     EXPECT_FALSE(fs::exists(directory_ / "A.GB")) << "arguments: " << arguments;
   }
-  Run help = Assemble("--help");
+  ProcessResult help = Assemble("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: torvelix-asm", 0), 0u);
   EXPECT_EQ(help.err, "");
 }
 
 TEST_F(BatchAssembler, UnreadableSourceGivesTheSystemsReason) {
-  Run run = Assemble("missing");
+  ProcessResult run = Assemble("missing");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
 
@@ -126,7 +126,7 @@ TEST_F(BatchAssembler, UnreadableSourceGivesTheSystemsReason) {
 
 TEST_F(BatchAssembler, LongLinesAreCutWithAWarning) {
   WriteSource("LONG.ASM", "nop" + std::string(80, ' ') + "junk\nhalt\n");
-  Run run = Assemble("LONG");
+  ProcessResult run = Assemble("LONG");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(run.err.empty());
   EXPECT_EQ(ReadText(directory_ / "LONG.GB").substr(0, 2), std::string("\x00\x76", 2));
@@ -137,7 +137,7 @@ TEST_F(BatchAssembler, MoreLinesThanTheStoreHoldsAreNotAssembled) {
   for (int i = 0; i < 53761; ++i)
     text += "nop\n";
   WriteSource("HUGE.ASM", text);
-  Run run = Assemble("HUGE");
+  ProcessResult run = Assemble("HUGE");
   EXPECT_EQ(run.status, 2);
   EXPECT_FALSE(run.err.empty());
   EXPECT_FALSE(fs::exists(directory_ / "HUGE.GB"));
@@ -145,7 +145,7 @@ TEST_F(BatchAssembler, MoreLinesThanTheStoreHoldsAreNotAssembled) {
 
 TEST_F(BatchAssembler, VerboseEchoesTheStatusTexts) {
   WriteSource("V.ASM", "nop\n");
-  Run run = Assemble("-v V");
+  ProcessResult run = Assemble("-v V");
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_FALSE(lines.empty());
@@ -158,7 +158,7 @@ TEST_F(BatchAssembler, VerboseEchoesTheStatusTexts) {
 TEST_F(BatchAssembler, FindsTheSourceWithoutRegardToCase) {
   fs::create_directory(directory_ / "sub");
   WriteSource("sub/Game.Asm", "halt\n");
-  Run run = Assemble("sub/game");
+  ProcessResult run = Assemble("sub/game");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(directory_ / "sub/GAME.GB"));
 }
@@ -176,7 +176,7 @@ TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
       std::vector<uint8_t> expected = CompileExample(name, gamePak);
       EXPECT_EQ(MessageCountNow(), 0);
       EndExampleCompilation();
-      Run run = Assemble((gamePak ? "" : "--bin ") + name);
+      ProcessResult run = Assemble((gamePak ? "" : "--bin ") + name);
       EXPECT_EQ(run.status, 0) << run.err;
       std::string written = ReadText(directory_ / (UpperCase(name) + (gamePak ? ".GB" : ".BIN")));
       EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);

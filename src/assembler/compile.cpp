@@ -1,0 +1,69 @@
+#include <string>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "screen/helpers.h"
+#include "shell/session.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+namespace {
+
+constexpr int CleaningRow = 4;
+constexpr int CompilingRow = 6;
+constexpr int Pass1LineRow = 7;
+constexpr int SuccessRow = 15;
+constexpr uint16_t HeaderChecksum = 0x014D;
+constexpr uint16_t GlobalChecksumHigh = 0x014E;
+constexpr uint16_t GlobalChecksumLow = 0x014F;
+
+// No source byte may land on the checksums that the output step fills in.
+void ReserveChecksumBytes() {
+  for (uint16_t address : {HeaderChecksum, GlobalChecksumHigh, GlobalChecksumLow})
+    EmitByte(address, 0, UsageUsed, false);
+}
+
+bool HasMessages() { return SessionState.MessageCount != 0; }
+
+}  // namespace
+
+void CompileSource(bool gamePak) {
+  LocationCounter = 0;
+  OutputWriteFailed = false;
+  OutputFailure.clear();
+  ClearErrorPane();
+  ShowStatusText(CleaningRow, "Cleaning ROM...");
+  ClearImageAndMessages();
+  if (gamePak) ReserveChecksumBytes();
+  ShowStatusText(CompilingRow, "Compiling...");
+  ClearSymbolTables();
+  SessionState.MessageCount = 0;
+  for (std::string& message : MessageList) message.clear();
+  CompiledLineCount = FindLastUsedLine();
+  LastUsedLine = CompiledLineCount;
+  ShowStatusText(Pass1LineRow,
+                 "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' '));
+  RunPass1();
+  if (gamePak) CheckCartridgeHeader();
+  if (!HasMessages()) {
+    ResolveLabels();
+    if (!HasMessages()) {
+      RunShortJumpStep();
+      ShowStatusText(SuccessRow, "Compile successful.");
+      if (gamePak) FillChecksums();
+      WriteOutputFile(gamePak);
+    }
+  }
+  ShowMessages();
+}
+
+void ResetAssembler() {
+  ClearImageAndMessages();
+  ClearSymbolTables();
+  CompiledLineCount = 0;
+  LineRecognised = false;
+  LinePrefix.clear();
+  OutputWriteFailed = false;
+  OutputFailure.clear();
+}

@@ -1,0 +1,13 @@
+#include "assembler/include_files.h"
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
+bool FindIncludeFile(const std::string& name, std::string& path) {
+  if (name.empty()) return false;
+  path = FindFileIgnoringCase(name);
+  // Reading is all an included file needs: a read-only file is as good.
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}

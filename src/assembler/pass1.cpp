@@ -1,0 +1,249 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "assembler/encoder.h"
+#include "assembler/include_files.h"
+#include "assembler/tokenizer.h"
+#include "editor/analyzer.h"
+#include "screen/helpers.h"
+#include "shell/session.h"
+#include "store/line_store.h"
+
+LabelEntry LabelTable[LabelSlots + 1];
+ConstantEntry ConstantTable[ConstantSlots + 1];
+VariableEntry VariableTable[VariableSlots + 1];
+uint16_t LabelCount = 0;
+uint16_t ConstantCount = 0;
+uint16_t VariableCount = 0;
+
+bool LineRecognised = false;
+std::string LinePrefix;
+int32_t CompiledLineCount = 0;
+
+namespace {
+
+constexpr int Pass1LineRow = 7;
+constexpr size_t FileNameWidth = 12;
+constexpr size_t BinfileBlock = 1024;
+
+constexpr uint8_t KindHexByte = 30;
+constexpr uint8_t KindBinByte = 32;
+constexpr uint8_t KindHexWord = 35;
+constexpr uint8_t KindString = 40;
+constexpr uint8_t KindLabelDefinition = 70;
+constexpr uint8_t KindConstant = 80;
+
+bool IsByteLiteral(uint8_t kind) { return kind >= KindHexByte && kind <= KindBinByte; }
+
+std::string StoredName(std::string_view name) {
+  return std::string(name.substr(0, SymbolNameWidth));
+}
+
+// The characters between a string token's quotes.
+std::string_view BetweenQuotes(std::string_view text) {
+  if (text.size() < 2) return {};
+  return text.substr(1, text.size() - 2);
+}
+
+void DefineLabel() {
+  LineRecognised = true;
+  CheckTokenLimit(1);
+  std::string_view token = TokenTable[1].text;
+  std::string_view name = token.substr(0, token.size() - 1);
+  bool duplicate = false;
+  for (int i = 1; i <= LabelCount; ++i) {
+    if (LabelTable[i].name == name) {
+      AddLineMessage(": Duplicate label found.");
+      duplicate = true;
+    }
+  }
+  if (duplicate) return;
+  if (LabelCount >= LabelSlots) {
+    AddLineMessage(": Too many labels.");
+    return;
+  }
+  ++LabelCount;
+  LabelTable[LabelCount].name = StoredName(name);
+  LabelTable[LabelCount].address = LocationCounter;
+}
+
+void DefineConstant() {
+  CheckTokenLimit(3);
+  const Token& name = TokenTable[2];
+  const Token& value = TokenTable[3];
+  if (name.kind != KindConstant) {
+    AddLineMessage(": constant name expected.");
+    return;
+  }
+  if (!IsByteLiteral(value.kind) && value.kind != KindHexWord) {
+    AddLineMessage(": Byte or Word expected.");
+    return;
+  }
+  for (int i = 1; i <= ConstantCount; ++i) {
+    if (ConstantTable[i].name == name.text) {
+      AddLineMessage(": Duplicate constant name.");
+      return;
+    }
+  }
+  if (ConstantCount >= ConstantSlots) {
+    AddLineMessage(": Too many constants.");
+    return;
+  }
+  ++ConstantCount;
+  ConstantEntry& entry = ConstantTable[ConstantCount];
+  entry.name = StoredName(name.text);
+  entry.value = value.value;
+  entry.size = value.kind == KindHexWord ? 2 : 1;
+}
+
+// A byte literal skips forward; the counter wraps at 16 bits like any
+// advance.
+void SetOrigin() {
+  CheckTokenLimit(2);
+  const Token& origin = TokenTable[2];
+  if (origin.kind == KindHexWord) {
+    LocationCounter = origin.value;
+  } else if (IsByteLiteral(origin.kind)) {
+    LocationCounter = static_cast<uint16_t>(LocationCounter + origin.value);
+  } else {
+    AddLineMessage(": Word or Byte expected.");
+  }
+}
+
+// Data lists alternate items and commas from entry 2 on.
+void EmitDataList(bool words) {
+  for (int k = 2; k <= TokenCount; ++k) {
+    const Token& entry = TokenTable[k];
+    bool isItem = words ? entry.kind == KindHexWord : IsByteLiteral(entry.kind);
+    bool isComma = entry.text == ",";
+    if (k % 2 == 0) {
+      if (isItem && words) {
+        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
+        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed, true);
+      } else if (isItem) {
+        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
+      } else {
+        AddLineMessage(words ? ": HexWord expected." : ": Byte expected.");
+      }
+    } else if (!isComma) {
+      AddLineMessage(": [,] expected.");
+    }
+    if (!isComma && !isItem) AddLineMessage(": Error found.");
+  }
+}
+
+void EmitText() {
+  CheckTokenLimit(2);
+  if (TokenTable[2].kind != KindString) {
+    AddLineMessage(": String expected.");
+    return;
+  }
+  for (char c : BetweenQuotes(TokenTable[2].text))
+    EmitByte(LocationCounter, static_cast<uint8_t>(c), UsageUsed, true);
+}
+
+// Once the message list is full nothing more can show, so a long file is
+// not read to its end.
+void EmitFileBytes(std::FILE* file) {
+  uint8_t block[BinfileBlock];
+  size_t count = 0;
+  do {
+    count = std::fread(block, 1, sizeof block, file);
+    for (size_t i = 0; i < count; ++i) EmitByte(LocationCounter, block[i], UsageUsed, true);
+  } while (count == sizeof block && SessionState.MessageCount < MessageSlots);
+  if (std::ferror(file)) AddLineMessage(": Cannot read file.");
+}
+
+void IncludeFile() {
+  CheckTokenLimit(2);
+  if (TokenTable[2].kind != KindString) {
+    AddLineMessage(": String expected.");
+    return;
+  }
+  std::string name(BetweenQuotes(TokenTable[2].text).substr(0, FileNameWidth));
+  std::string path;
+  if (!FindIncludeFile(name, path)) {
+    AddLineMessage(": File not found.");
+    return;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    AddLineMessage(": Cannot read file.");
+    return;
+  }
+  EmitFileBytes(file);
+  std::fclose(file);
+}
+
+struct Directive {
+  std::string_view name;
+  void (*handle)();
+};
+
+constexpr Directive Directives[] = {
+    {".org", SetOrigin},
+    {".equ", DefineConstant},
+    {".db", [] { EmitDataList(false); }},
+    {".dw", [] { EmitDataList(true); }},
+    {".dt", EmitText},
+    {".binfile", IncludeFile},
+};
+
+bool HandleDirective() {
+  for (const Directive& directive : Directives) {
+    if (TokenTable[1].text == directive.name) {
+      LineRecognised = true;
+      directive.handle();
+      return true;
+    }
+  }
+  return false;
+}
+
+void HandleLine(int32_t number) {
+  ShowStatusLineNumber(Pass1LineRow, static_cast<uint16_t>(number));
+  LineRecognised = false;
+  SourceLine line = ReadLine(number);
+  AnalyzeLine(line);
+  TokenizeLine(line);
+  LinePrefix = WordToText(static_cast<uint16_t>(number), 1, ' ');
+  // A line whose only word is unrecognised has no counted token, yet it is
+  // no blank line.
+  if (TokenCount == 0 && TokenTable[1].kind == KindEmpty) LineRecognised = true;
+  if (TokenOverflow) AddLineMessage(": Too many stuff on line.");
+  if (TokenTable[1].kind == KindLabelDefinition) {
+    DefineLabel();
+  } else if (!HandleDirective()) {
+    HandleInstruction();
+  }
+  if (!LineRecognised) AddLineMessage(": No code found/error.");
+}
+
+}  // namespace
+
+void AddLineMessage(std::string_view text) { AddMessage(LinePrefix + std::string(text)); }
+
+// An overflowing line has had its message already.
+void CheckTokenLimit(int limit) {
+  if (TokenCount > limit && !TokenOverflow) AddLineMessage(": Too many stuff on line.");
+}
+
+void ClearSymbolTables() {
+  for (LabelEntry& entry : LabelTable) entry = LabelEntry{};
+  for (ConstantEntry& entry : ConstantTable) entry = ConstantEntry{};
+  for (VariableEntry& entry : VariableTable) entry = VariableEntry{};
+  LabelCount = 0;
+  ConstantCount = 0;
+  VariableCount = 0;
+}
+
+void RunPass1() {
+  for (int32_t number = 1; number <= CompiledLineCount; ++number) {
+    if (SessionState.MessageCount >= MessageSlots) break;
+    HandleLine(number);
+  }
+}

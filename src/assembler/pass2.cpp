@@ -1,0 +1,101 @@
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "assembler/tokenizer.h"
+#include "editor/analyzer.h"
+#include "screen/helpers.h"
+#include "store/line_store.h"
+
+namespace {
+
+constexpr int LabelsRow = 9;
+constexpr int LabelsLineRow = 10;
+constexpr int ShortJumpRow = 12;
+constexpr int ShortJumpLineRow = 13;
+constexpr uint8_t KindLabelReference = 71;
+
+constexpr std::array<std::string_view, 10> JumpMnemonics = {
+    "jmp", "jz", "jnz", "jc", "jnc", "call", "callz", "callnz", "callc", "callnc"};
+constexpr std::array<std::string_view, 3> LoadMnemonics = {"mov", "ld", "ldi"};
+constexpr std::array<std::string_view, 4> LoadablePairs = {"BC", "DE", "HL", "SP"};
+
+template <size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view text) {
+  for (std::string_view entry : list) {
+    if (entry == text) return true;
+  }
+  return false;
+}
+
+// The entry holding the tokenized line's label operand, or nullptr when the
+// line carries none.
+const Token* LabelOperand() {
+  if (IsOneOf(JumpMnemonics, TokenTable[1].text) && TokenTable[2].kind == KindLabelReference)
+    return &TokenTable[2];
+  if (IsOneOf(LoadMnemonics, TokenTable[1].text) && IsOneOf(LoadablePairs, TokenTable[2].text) &&
+      TokenTable[4].kind == KindLabelReference)
+    return &TokenTable[4];
+  return nullptr;
+}
+
+std::string LineCountText() {
+  return "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' ');
+}
+
+// Reads forward from the line after lineCounter to the next line carrying a
+// label operand; nullptr when the source ends first.
+const Token* NextLabelOperand(int32_t& lineCounter) {
+  while (lineCounter < CompiledLineCount) {
+    ++lineCounter;
+    ShowStatusLineNumber(LabelsLineRow, static_cast<uint16_t>(lineCounter));
+    SourceLine line = ReadLine(lineCounter);
+    AnalyzeLine(line);
+    TokenizeLine(line);
+    if (const Token* operand = LabelOperand()) return operand;
+  }
+  return nullptr;
+}
+
+void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
+  bool found = false;
+  for (int i = 1; i <= LabelCount; ++i) {
+    if (LabelTable[i].name != name) continue;
+    uint16_t address = LabelTable[i].address;
+    EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(address), UsageUsed,
+             false);
+    EmitByte(static_cast<uint16_t>(opcodeAddress + 2), static_cast<uint8_t>(address >> 8),
+             UsageUsed, false);
+    found = true;
+  }
+  if (!found)
+    AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + ": Label name not found.");
+}
+
+}  // namespace
+
+// The placeholders are paired with the source's label operands in order:
+// the image is walked upwards while the source is read forward once.
+void ResolveLabels() {
+  ShowStatusText(LabelsRow, "Compiling labels,jumps and calls...");
+  ShowStatusText(LabelsLineRow, LineCountText());
+  int32_t lineCounter = 0;
+  for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
+    if ((RomUsage[address] & 2) == 0) continue;
+    const Token* operand = NextLabelOperand(lineCounter);
+    if (operand == nullptr) break;
+    FillLabelAddress(static_cast<uint16_t>(address), std::string_view(operand->text).substr(1),
+                     lineCounter);
+  }
+  ShowStatusLineNumber(LabelsLineRow, static_cast<uint16_t>(CompiledLineCount));
+}
+
+void RunShortJumpStep() {
+  ShowStatusText(ShortJumpRow, "Optimizing for short jumps...", ShortJumpAttribute);
+  ShowStatusText(ShortJumpLineRow, LineCountText(), ShortJumpAttribute);
+  for (int32_t line = 1; line <= CompiledLineCount; ++line)
+    ShowStatusLineNumber(ShortJumpLineRow, static_cast<uint16_t>(line), ShortJumpAttribute);
+}
