@@ -9,6 +9,7 @@
 #include <string>
 
 #include "assembler/assembler.h"
+#include "assembler/emission.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
 #include "shell/session.h"

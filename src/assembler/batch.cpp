@@ -76,6 +76,10 @@ void PrintFailure(std::string_view text) {
   PrintLine(stderr, "torvelix-asm: " + std::string(text));
 }
 
+std::string OutputPath(bool gamePak) {
+  return BaseName + (gamePak ? ".GB" : ".BIN");
+}
+
 void EchoStatusText(std::string_view text) {
   PrintLine(stdout, text);
 }
@@ -120,7 +124,13 @@ int Assemble(const BatchOptions& options) {
   StatusTextEcho = nullptr;
   for (int i = 1; i <= SessionState.MessageCount; ++i)
     PrintLine(stderr, MessageList[i]);
-  return SessionState.MessageCount == 0 ? BatchWritten : BatchSourceErrors;
+  if (SessionState.MessageCount != 0)
+    return BatchSourceErrors;
+  if (OutputWriteFailed) {
+    PrintFailure("cannot write " + OutputPath(options.gamePak) + ": " + OutputFailure);
+    return BatchFailure;
+  }
+  return BatchWritten;
 }
 
 }  // namespace

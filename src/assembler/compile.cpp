@@ -24,7 +24,9 @@ void ReserveChecksumBytes() {
     EmitByte(address, 0, UsageUsed, false);
 }
 
-bool HasMessages() { return SessionState.MessageCount != 0; }
+bool HasMessages() {
+  return SessionState.MessageCount != 0;
+}
 
 }  // namespace
 
@@ -35,23 +37,24 @@ void CompileSource(bool gamePak) {
   ClearErrorPane();
   ShowStatusText(CleaningRow, "Cleaning ROM...");
   ClearImageAndMessages();
-  if (gamePak) ReserveChecksumBytes();
+  if (gamePak)
+    ReserveChecksumBytes();
   ShowStatusText(CompilingRow, "Compiling...");
   ClearSymbolTables();
-  SessionState.MessageCount = 0;
-  for (std::string& message : MessageList) message.clear();
   CompiledLineCount = FindLastUsedLine();
   LastUsedLine = CompiledLineCount;
   ShowStatusText(Pass1LineRow,
                  "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' '));
   RunPass1();
-  if (gamePak) CheckCartridgeHeader();
+  if (gamePak)
+    CheckCartridgeHeader();
   if (!HasMessages()) {
     ResolveLabels();
     if (!HasMessages()) {
       RunShortJumpStep();
       ShowStatusText(SuccessRow, "Compile successful.");
-      if (gamePak) FillChecksums();
+      if (gamePak)
+        FillChecksums();
       WriteOutputFile(gamePak);
     }
   }

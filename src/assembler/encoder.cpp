@@ -7,8 +7,8 @@
 
 #include "assembler/assembler.h"
 #include "assembler/emission.h"
+#include "assembler/include_files.h"
 #include "assembler/tokenizer.h"
-#include "platform/files.h"
 #include "screen/helpers.h"
 
 namespace {
@@ -180,14 +180,13 @@ bool CanBeRead(const std::string& path) {
 // read-only file is measured like any other; one that cannot be opened for
 // reading is reported instead of being taken as missing.
 bool EmitFileSizeLoad(int opcode) {
-  std::string name = QuotedFileName(Operand2().text);
-  std::string path = name.empty() ? std::string() : FindFileIgnoringCase(name);
-  int32_t size = name.empty() ? -1 : FileSizeOf(path);
-  if (size < 0) {
+  std::string path;
+  if (!FindIncludeFile(QuotedFileName(Operand2().text), path)) {
     AddLineMessage(": File not found.");
     return false;
   }
-  if (!CanBeRead(path)) {
+  int32_t size = FileSizeOf(path);
+  if (size < 0 || !CanBeRead(path)) {
     AddLineMessage(": Cannot read file.");
     return false;
   }

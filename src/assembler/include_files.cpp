@@ -5,7 +5,8 @@
 #include "platform/files.h"
 
 bool FindIncludeFile(const std::string& name, std::string& path) {
-  if (name.empty()) return false;
+  if (name.empty())
+    return false;
   path = FindFileIgnoringCase(name);
   // Reading is all an included file needs: a read-only file is as good.
   struct stat info;

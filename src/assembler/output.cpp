@@ -28,24 +28,30 @@ constexpr uint16_t GlobalChecksumLow = 0x014F;
 // past it are written as 00h.
 bool WriteImage(AtomicOutput& output, size_t size, std::string& error) {
   size_t fromImage = size < RomSize ? size : RomSize;
-  if (!AtomicWrite(output, RomImage, fromImage, error)) return false;
-  if (size == fromImage) return true;
+  if (!AtomicWrite(output, RomImage, fromImage, error))
+    return false;
+  if (size == fromImage)
+    return true;
   std::vector<uint8_t> zeros(size - fromImage, 0);
   return AtomicWrite(output, zeros.data(), zeros.size(), error);
 }
 
 bool WriteFile(const std::string& path, size_t size, std::string& error) {
   AtomicOutput output;
-  if (!AtomicOpen(output, path, error)) return false;
-  if (!WriteImage(output, size, error)) return false;
+  if (!AtomicOpen(output, path, error))
+    return false;
+  if (!WriteImage(output, size, error))
+    return false;
   return AtomicCommit(output, error);
 }
 
 }  // namespace
 
 void CheckCartridgeHeader() {
-  if (RomImage[CartridgeType] != 0) AddMessage("Bad GamePak type at [0147h]");
-  if (RomImage[RomSizeByte] != 0) AddMessage("Bad ROM size at [0148h]");
+  if (RomImage[CartridgeType] != 0)
+    AddMessage("Bad GamePak type at [0147h]");
+  if (RomImage[RomSizeByte] != 0)
+    AddMessage("Bad ROM size at [0148h]");
 }
 
 void FillChecksums() {
@@ -57,7 +63,8 @@ void FillChecksums() {
     header = static_cast<uint8_t>(header - RomImage[address] - 1);
   RomImage[HeaderChecksum] = header;
   uint16_t global = 0;
-  for (uint8_t byte : RomImage) global = static_cast<uint16_t>(global + byte);
+  for (uint8_t byte : RomImage)
+    global = static_cast<uint16_t>(global + byte);
   RomImage[GlobalChecksumHigh] = static_cast<uint8_t>(global >> 8);
   RomImage[GlobalChecksumLow] = static_cast<uint8_t>(global);
 }

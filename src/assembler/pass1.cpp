@@ -37,7 +37,9 @@ constexpr uint8_t KindString = 40;
 constexpr uint8_t KindLabelDefinition = 70;
 constexpr uint8_t KindConstant = 80;
 
-bool IsByteLiteral(uint8_t kind) { return kind >= KindHexByte && kind <= KindBinByte; }
+bool IsByteLiteral(uint8_t kind) {
+  return kind >= KindHexByte && kind <= KindBinByte;
+}
 
 std::string StoredName(std::string_view name) {
   return std::string(name.substr(0, SymbolNameWidth));
@@ -45,7 +47,8 @@ std::string StoredName(std::string_view name) {
 
 // The characters between a string token's quotes.
 std::string_view BetweenQuotes(std::string_view text) {
-  if (text.size() < 2) return {};
+  if (text.size() < 2)
+    return {};
   return text.substr(1, text.size() - 2);
 }
 
@@ -61,7 +64,8 @@ void DefineLabel() {
       duplicate = true;
     }
   }
-  if (duplicate) return;
+  if (duplicate)
+    return;
   if (LabelCount >= LabelSlots) {
     AddLineMessage(": Too many labels.");
     return;
@@ -132,7 +136,8 @@ void EmitDataList(bool words) {
     } else if (!isComma) {
       AddLineMessage(": [,] expected.");
     }
-    if (!isComma && !isItem) AddLineMessage(": Error found.");
+    if (!isComma && !isItem)
+      AddLineMessage(": Error found.");
   }
 }
 
@@ -153,9 +158,11 @@ void EmitFileBytes(std::FILE* file) {
   size_t count = 0;
   do {
     count = std::fread(block, 1, sizeof block, file);
-    for (size_t i = 0; i < count; ++i) EmitByte(LocationCounter, block[i], UsageUsed, true);
+    for (size_t i = 0; i < count; ++i)
+      EmitByte(LocationCounter, block[i], UsageUsed, true);
   } while (count == sizeof block && SessionState.MessageCount < MessageSlots);
-  if (std::ferror(file)) AddLineMessage(": Cannot read file.");
+  if (std::ferror(file))
+    AddLineMessage(": Cannot read file.");
 }
 
 void IncludeFile() {
@@ -213,29 +220,38 @@ void HandleLine(int32_t number) {
   LinePrefix = WordToText(static_cast<uint16_t>(number), 1, ' ');
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
-  if (TokenCount == 0 && TokenTable[1].kind == KindEmpty) LineRecognised = true;
-  if (TokenOverflow) AddLineMessage(": Too many stuff on line.");
+  if (TokenCount == 0 && TokenTable[1].kind == KindEmpty)
+    LineRecognised = true;
+  if (TokenOverflow)
+    AddLineMessage(": Too many stuff on line.");
   if (TokenTable[1].kind == KindLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {
     HandleInstruction();
   }
-  if (!LineRecognised) AddLineMessage(": No code found/error.");
+  if (!LineRecognised)
+    AddLineMessage(": No code found/error.");
 }
 
 }  // namespace
 
-void AddLineMessage(std::string_view text) { AddMessage(LinePrefix + std::string(text)); }
+void AddLineMessage(std::string_view text) {
+  AddMessage(LinePrefix + std::string(text));
+}
 
 // An overflowing line has had its message already.
 void CheckTokenLimit(int limit) {
-  if (TokenCount > limit && !TokenOverflow) AddLineMessage(": Too many stuff on line.");
+  if (TokenCount > limit && !TokenOverflow)
+    AddLineMessage(": Too many stuff on line.");
 }
 
 void ClearSymbolTables() {
-  for (LabelEntry& entry : LabelTable) entry = LabelEntry{};
-  for (ConstantEntry& entry : ConstantTable) entry = ConstantEntry{};
-  for (VariableEntry& entry : VariableTable) entry = VariableEntry{};
+  for (LabelEntry& entry : LabelTable)
+    entry = LabelEntry{};
+  for (ConstantEntry& entry : ConstantTable)
+    entry = ConstantEntry{};
+  for (VariableEntry& entry : VariableTable)
+    entry = VariableEntry{};
   LabelCount = 0;
   ConstantCount = 0;
   VariableCount = 0;
@@ -243,7 +259,8 @@ void ClearSymbolTables() {
 
 void RunPass1() {
   for (int32_t number = 1; number <= CompiledLineCount; ++number) {
-    if (SessionState.MessageCount >= MessageSlots) break;
+    if (SessionState.MessageCount >= MessageSlots)
+      break;
     HandleLine(number);
   }
 }

@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 4> LoadablePairs = {"BC", "DE", "HL", "SP
 template <size_t N>
 bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view text) {
   for (std::string_view entry : list) {
-    if (entry == text) return true;
+    if (entry == text)
+      return true;
   }
   return false;
 }
@@ -55,7 +56,8 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
     SourceLine line = ReadLine(lineCounter);
     AnalyzeLine(line);
     TokenizeLine(line);
-    if (const Token* operand = LabelOperand()) return operand;
+    if (const Token* operand = LabelOperand())
+      return operand;
   }
   return nullptr;
 }
@@ -63,7 +65,8 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
 void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
   bool found = false;
   for (int i = 1; i <= LabelCount; ++i) {
-    if (LabelTable[i].name != name) continue;
+    if (LabelTable[i].name != name)
+      continue;
     uint16_t address = LabelTable[i].address;
     EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(address), UsageUsed,
              false);
@@ -84,9 +87,11 @@ void ResolveLabels() {
   ShowStatusText(LabelsLineRow, LineCountText());
   int32_t lineCounter = 0;
   for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
-    if ((RomUsage[address] & 2) == 0) continue;
+    if ((RomUsage[address] & 2) == 0)
+      continue;
     const Token* operand = NextLabelOperand(lineCounter);
-    if (operand == nullptr) break;
+    if (operand == nullptr)
+      break;
     FillLabelAddress(static_cast<uint16_t>(address), std::string_view(operand->text).substr(1),
                      lineCounter);
   }

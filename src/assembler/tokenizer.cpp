@@ -26,32 +26,39 @@ constexpr uint8_t CodeFirstBit = 100;
 constexpr uint8_t CodeLastBit = 107;
 
 int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return 0;
 }
 
 uint32_t ParseHex(std::string_view text, size_t digits) {
   uint32_t value = 0;
-  for (size_t i = 0; i < digits; ++i) value = value * 16 + (i < text.size() ? HexDigitValue(text[i]) : 0);
+  for (size_t i = 0; i < digits; ++i)
+    value = value * 16 + (i < text.size() ? HexDigitValue(text[i]) : 0);
   return value;
 }
 
 uint32_t ParseBinary(std::string_view text, size_t digits) {
   uint32_t value = 0;
-  for (size_t i = 0; i < digits; ++i) value = value * 2 + (i < text.size() && text[i] == '1');
+  for (size_t i = 0; i < digits; ++i)
+    value = value * 2 + (i < text.size() && text[i] == '1');
   return value;
 }
 
 // Any character but a digit makes the whole text invalid, as does a value
 // beyond limit.
 int64_t ParseDecimal(std::string_view text, int64_t limit) {
-  if (text.empty()) return 0;
+  if (text.empty())
+    return 0;
   int64_t value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return 0;
+    if (c < '0' || c > '9')
+      return 0;
     value = value * 10 + (c - '0');
-    if (value > limit) return 0;
+    if (value > limit)
+      return 0;
   }
   return value;
 }
@@ -67,16 +74,25 @@ bool IsUpperCasedRun(uint8_t code) {
          code == CodeVariable;
 }
 
-char UpperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperCased(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Walks the columns once. Entries past the table are counted but not kept.
 struct TokenWriter {
   const SourceLine& line;
   int next = 1;
   uint8_t lastKind = KindEmpty;
+  uint8_t kindBeforeLast = KindEmpty;
 
   std::string_view Columns(int first, int count) const {
     return {reinterpret_cast<const char*>(line.data()) + first - 1, static_cast<size_t>(count)};
+  }
+
+  void Counted(uint8_t kind) {
+    kindBeforeLast = lastKind;
+    lastKind = kind;
+    ++next;
   }
 
   Token* Slot(int number) { return number <= TokenSlots ? &TokenTable[number] : nullptr; }
@@ -87,8 +103,7 @@ struct TokenWriter {
       token->kind = kind;
       token->value = value;
     }
-    lastKind = kind;
-    ++next;
+    Counted(kind);
   }
 
   // The bit number sits in the entry after the operand without being
@@ -105,7 +120,8 @@ struct TokenWriter {
   int AddRun(int first, uint8_t code) {
     int column = first;
     Token* token = Slot(next);
-    if (token != nullptr) token->text.clear();
+    if (token != nullptr)
+      token->text.clear();
     while (column < LineWidth && ColumnCode[column] == code) {
       char c = static_cast<char>(line[column - 1]);
       if (token != nullptr && token->text.size() < TokenTextWidth)
@@ -117,8 +133,7 @@ struct TokenWriter {
       token->kind = kind;
       token->value = 0;
     }
-    lastKind = kind;
-    ++next;
+    Counted(kind);
     return column;
   }
 };
@@ -178,22 +193,31 @@ int TokenizeLine(const SourceLine& text) {
     } else if (IsRunCode(code)) {
       // A run that reaches column 78 ends the line: column 78 never joins it.
       column = writer.AddRun(column, code);
-      if (column >= LineWidth) break;
+      if (column >= LineWidth)
+        break;
       continue;
     }
     ++column;
   }
   int count = writer.next - 1;
-  // One unrecognised word at the end of a line is not counted.
-  if (count > 0 && writer.lastKind == KindUnknown) --count;
+  // A single unrecognised word at the end of a line is not counted; two or
+  // more in a row all are.
+  if (count > 0 && writer.lastKind == KindUnknown && writer.kindBeforeLast != KindUnknown)
+    --count;
   TokenOverflow = count > TokenSlots;
   TokenCount = TokenOverflow ? TokenSlots : count;
   return TokenCount;
 }
 
-uint8_t ParseHexByte(std::string_view text) { return static_cast<uint8_t>(ParseHex(text, 2)); }
-uint16_t ParseHexWord(std::string_view text) { return static_cast<uint16_t>(ParseHex(text, 4)); }
-uint8_t ParseBinByte(std::string_view text) { return static_cast<uint8_t>(ParseBinary(text, 8)); }
+uint8_t ParseHexByte(std::string_view text) {
+  return static_cast<uint8_t>(ParseHex(text, 2));
+}
+uint16_t ParseHexWord(std::string_view text) {
+  return static_cast<uint16_t>(ParseHex(text, 4));
+}
+uint8_t ParseBinByte(std::string_view text) {
+  return static_cast<uint8_t>(ParseBinary(text, 8));
+}
 uint16_t ParseBinWord(std::string_view text) {
   return static_cast<uint16_t>(ParseBinary(text, 16));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assembler/assembler_screen.h"
+#include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
 #include "menus/file_menu.h"
 #include "screen/helpers.h"
@@ -48,6 +49,9 @@ void OpenMenu(uint8_t menu) {
   switch (menu) {
     case FileMenuNumber:
       FileMenu();
+      break;
+    case CompileMenuNumber:
+      CompileMenu();
       break;
     default:
       // This menu has no procedure yet: back to the loop.

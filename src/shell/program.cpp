@@ -1,8 +1,150 @@
 #include "shell/program.h"
 
-#include "platform/platform.h"
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
-int RunTorvelix(int, char**) {
-  ActiveBackend().WriteConsoleLine("Torvelix");
-  return 0;
+#include "assembler/assembler.h"
+#include "editor/edit_window.h"
+#include "platform/platform.h"
+#include "screen/frames.h"
+#include "screen/helpers.h"
+#include "screen/menus.h"
+#include "screen/text_screen.h"
+#include "shell/event_loop.h"
+#include "shell/memory_dialog.h"
+#include "shell/session.h"
+#include "shell/settings.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+namespace {
+
+constexpr uint8_t ConsoleAttribute = 0x07;
+
+void WriteConsoleLines(std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines)
+    ActiveBackend().WriteConsoleLine(line);
+}
+
+void ShowUsage() {
+  FillScreen(ConsoleAttribute, ' ');
+  WriteConsoleLines({
+      "Usage:",
+      "TorVelix filename",
+      "",
+      "Where filename is the name of the .ASM file you want to edit.",
+      "(But without the .ASM extension)",
+      "Please note that the file must already exist (Yeah I know it's stupid).",
+      "",
+      "Why is it so stupid? 'cause I haven't finished my files-menu",
+      "routines yet... But I'm working on them! (Should be ready for "
+      "v0.69\xE1)",
+  });
+}
+
+bool SourceNamedBy(int argc, char** argv) {
+  if (argc != 2)
+    return false;
+  BaseName = MakeBaseName(argv[1]);
+  LocateSource();
+  return FileExists(SourcePath);
+}
+
+void EmptySymbolTables() {
+  for (LabelEntry& entry : LabelTable)
+    entry = LabelEntry{};
+  for (VariableEntry& entry : VariableTable)
+    entry = VariableEntry{};
+}
+
+void ShowClearingBox() {
+  DrawFrame(21, 14, 58, 16, 0x1F, OpenTopFrame, true, true, "", 0x1F);
+  PutText(29, 15, 0x17, "Clearing EMS memory...");
+}
+
+void SetInitialState() {
+  SessionState.QuitRequested = 0;
+  SessionState.ActiveScreen = 1;
+  HelpTopic = "nothing";
+  CursorColumn = 1;
+  CursorRow = 1;
+  ScrollOffset = 0;
+  SessionState.PendingMenu = 0;
+  SessionState.OverwriteMode = 0;
+}
+
+void SetUpWorkArea() {
+  CachedPage = -1;
+  ShowClearingBox();
+  ClearStore();
+  EmptySymbolTables();
+  ReadSettings();
+  SetInitialState();
+  SetScreenRows(SessionState.ScreenRows);
+  SetBrightBackgrounds();
+  DrawDesktop();
+  if (FileExists(SourcePath))
+    LoadSource();
+  DrawEditWindow();
+}
+
+void RestorePlainScreen() {
+  SetScreenRows(25);
+  SetBlinking();
+  FillScreen(ConsoleAttribute, ' ');
+  PlaceCursor(1, 1);
+}
+
+void SaveSettingsAndSayHow() {
+  std::string error;
+  if (WriteSettings(error)) {
+    ActiveBackend().WriteConsoleLine("All settings have been saved.");
+  } else {
+    ActiveBackend().WriteConsoleLine("The settings could not be saved: " + error);
+  }
+}
+
+void ShutDown() {
+  RestorePlainScreen();
+  WriteConsoleLines(
+      {"Torvelix v0.70\xE1, a Game Boy development environment.", std::string(62, '~'), ""});
+  SaveSettingsAndSayHow();
+  SetCursorShape(1);
+}
+
+void FreeExpandedMemory() {
+  if (EmsFree(EmsHandle))
+    return;
+  WriteConsoleLines({"Torvelix", std::string(20, '~'), "EMS error:", EmsErrorText()});
+}
+
+void RunSession(int argc, char** argv) {
+  InitScreenToolkit();
+  InitEms();
+  FillScreen(ConsoleAttribute, ' ');
+  MemoryDialog();
+  if (SourceNamedBy(argc, argv)) {
+    SetUpWorkArea();
+    MainLoop();
+    ShutDown();
+  } else {
+    ShowUsage();
+  }
+  FreeExpandedMemory();
+}
+
+}  // namespace
+
+int RunTorvelix(int argc, char** argv) {
+  ActiveBackend().Open();
+  int code = 0;
+  try {
+    RunSession(argc, argv);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  ActiveBackend().Close();
+  return code;
 }

@@ -124,6 +124,15 @@ TEST_F(BatchAssembler, UnreadableSourceGivesTheSystemsReason) {
   EXPECT_NE(run.err.find("DIR.ASM"), std::string::npos) << run.err;
 }
 
+TEST_F(BatchAssembler, UnwritableOutputGivesTheSystemsReason) {
+  WriteSource("OUT.ASM", "nop\n");
+  fs::create_directory(directory_ / "OUT.GB");
+  ProcessResult run = Assemble("OUT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot write OUT.GB: "), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_directory(directory_ / "OUT.GB"));
+}
+
 TEST_F(BatchAssembler, LongLinesAreCutWithAWarning) {
   WriteSource("LONG.ASM", "nop" + std::string(80, ' ') + "junk\nhalt\n");
   ProcessResult run = Assemble("LONG");

@@ -17,9 +17,10 @@ std::string DescribeColumns() {
   for (int column = 1; column <= 78; ++column) {
     bool runEnds = column == 78 || ColumnClass[column + 1] != ColumnClass[column] ||
                    ColumnCode[column + 1] != ColumnCode[column];
-    if (!runEnds) continue;
-    bool trailingSeparators = column == 78 && ColumnClass[column] == ClassSeparator &&
-                              ColumnCode[column] == 254;
+    if (!runEnds)
+      continue;
+    bool trailingSeparators =
+        column == 78 && ColumnClass[column] == ClassSeparator && ColumnCode[column] == 254;
     if (!trailingSeparators) {
       runs.push_back(std::to_string(first) + "-" + std::to_string(column) + " " +
                      std::to_string(ColumnClass[column]) + "/" +
@@ -28,7 +29,8 @@ std::string DescribeColumns() {
     first = column + 1;
   }
   std::string text;
-  for (const std::string& run : runs) text += (text.empty() ? "" : ", ") + run;
+  for (const std::string& run : runs)
+    text += (text.empty() ? "" : ", ") + run;
   return text;
 }
 
@@ -51,7 +53,8 @@ TEST(AnalyzeLine, WorkedExamples) {
       {"loop:  mov A,[FF44h] ; wait",
        "1-5 6/70, 6-7 31/254, 8-10 7/50, 11-11 31/254, 12-12 4/7, 13-13 31/253, 14-20 5/21, "
        "21-21 31/254, 22-28 1/254"},
-      {"  .dt \"a;b\",0Dh", "1-2 31/254, 3-5 8/60, 6-6 31/254, 7-11 2/40, 12-12 31/253, 13-15 3/30"},
+      {"  .dt \"a;b\",0Dh",
+       "1-2 31/254, 3-5 8/60, 6-6 31/254, 7-11 2/40, 12-12 31/253, 13-15 3/30"},
   });
 }
 
@@ -80,10 +83,12 @@ TEST(AnalyzeLine, Literals) {
 
 TEST(AnalyzeLine, RegistersAndAddresses) {
   ExpectColumns({
-      {"A B C D E H L", "1-1 4/7, 2-2 31/254, 3-3 4/0, 4-4 31/254, 5-5 4/1, 6-6 31/254, 7-7 4/2, "
-                        "8-8 31/254, 9-9 4/3, 10-10 31/254, 11-11 4/4, 12-12 31/254, 13-13 4/5"},
-      {"BC DE HL SP AF", "1-2 4/10, 3-3 31/254, 4-5 4/11, 6-6 31/254, 7-8 4/12, 9-9 31/254, "
-                         "10-11 4/13, 12-12 31/254, 13-14 4/14"},
+      {"A B C D E H L",
+       "1-1 4/7, 2-2 31/254, 3-3 4/0, 4-4 31/254, 5-5 4/1, 6-6 31/254, 7-7 4/2, "
+       "8-8 31/254, 9-9 4/3, 10-10 31/254, 11-11 4/4, 12-12 31/254, 13-13 4/5"},
+      {"BC DE HL SP AF",
+       "1-2 4/10, 3-3 31/254, 4-5 4/11, 6-6 31/254, 7-8 4/12, 9-9 31/254, "
+       "10-11 4/13, 12-12 31/254, 13-14 4/14"},
       {"[BC] [DE] [HL]", "1-4 5/15, 5-5 31/254, 6-9 5/16, 10-10 31/254, 11-14 5/6"},
       {"[SP]", "1-4 32/255"},
       {"[AF]", "1-4 32/255"},
@@ -111,8 +116,9 @@ TEST(AnalyzeLine, Words) {
       {"!max:", "1-5 10/80"},
       {"?cnt:", "1-5 11/85"},
       {"jmp @Loop", "1-3 7/50, 4-4 31/254, 5-9 6/71"},
-      {"x: ld A,\"q\"xyz", "1-2 6/70, 3-3 31/254, 4-5 7/50, 6-6 31/254, 7-7 4/7, 8-8 31/253, "
-                           "9-11 2/40, 12-14 32/255"},
+      {"x: ld A,\"q\"xyz",
+       "1-2 6/70, 3-3 31/254, 4-5 7/50, 6-6 31/254, 7-7 4/7, 8-8 31/253, "
+       "9-11 2/40, 12-14 32/255"},
       {"nop,nop", "1-3 7/50, 4-4 31/253, 5-7 7/50"},
       {"junk", "1-4 32/255"},
   });
@@ -135,11 +141,8 @@ TEST(AnalyzeLine, StringResults) {
     uint8_t stringLength;
   };
   const std::vector<Case> cases = {
-      {"\"a\" ; \"b\"", 1, 7},
-      {"; \"x\"", 1, 1},
-      {"    \"", 1, 0},
-      {"\"\"", 1, 0},
-      {"  .dt \"a;b\",0Dh", 1, 3},
+      {"\"a\" ; \"b\"", 1, 7}, {"; \"x\"", 1, 1},           {"    \"", 1, 0},
+      {"\"\"", 1, 0},          {"  .dt \"a;b\",0Dh", 1, 3},
   };
   for (const Case& c : cases) {
     SessionState.StringLength = 99;
@@ -184,9 +187,12 @@ TEST(DigitTests, CharacterClasses) {
   const std::string all = "01279AFafhG ";
   std::string binary, decimal, hex;
   for (char c : all) {
-    if (IsBinaryDigit(c)) binary += c;
-    if (IsDecimalDigit(c)) decimal += c;
-    if (IsHexDigit(c)) hex += c;
+    if (IsBinaryDigit(c))
+      binary += c;
+    if (IsDecimalDigit(c))
+      decimal += c;
+    if (IsHexDigit(c))
+      hex += c;
   }
   EXPECT_EQ(binary, "01");
   EXPECT_EQ(decimal, "01279");

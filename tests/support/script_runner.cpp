@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
-#include "assembler/emission.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
 #include "platform/headless_backend.h"
@@ -103,14 +102,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetEmsState();
   ConfigureEmsEmulation(emsPresent, emsPages);
   ResetLineStore();
-  ClearImageAndMessages();
-  for (LabelEntry& entry : LabelTable)
-    entry = LabelEntry{};
-  for (ConstantEntry& entry : ConstantTable)
-    entry = ConstantEntry{};
-  for (VariableEntry& entry : VariableTable)
-    entry = VariableEntry{};
-  LabelCount = ConstantCount = VariableCount = 0;
+  ResetAssembler();
   ResetSourceFile();
 }
 

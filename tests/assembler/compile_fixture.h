@@ -1,0 +1,86 @@
+// A compilation as the Compile menu runs it: the source in a small line
+// store, a headless screen, and a scratch directory as the current
+// directory, where included files are looked for and the output is written.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "platform/headless_backend.h"
+#include "platform/platform.h"
+#include "screen/text_screen.h"
+#include "shell/session.h"
+#include "store/ems.h"
+#include "store/line_store.h"
+#include "store/source_file.h"
+
+class CompileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEmsState();
+    ResetLineStore();
+    ResetSessionState();
+    ResetSourceFile();
+    ResetAssembler();
+    InitScreenToolkit();
+    UseBackend(&backend);
+    std::string pattern = (std::filesystem::temp_directory_path() / "torvelix-compile-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    previousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    EmsHandle = EmsAllocate(8);
+    ASSERT_NE(EmsHandle, EmsFailure);
+    PageCount = 8;
+    LineCapacity = 8 * LinesPerPage;
+    CachedPage = -1;
+    ClearStore();
+    BaseName = "PROG";
+    SessionState.ActiveScreen = 2;
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(previousDirectory);
+    UseBackend(nullptr);
+    std::error_code ignored;
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(directory, ignored);
+  }
+
+  void Compile(const std::vector<std::string>& lines, bool gamePak = true) {
+    ClearStore();
+    for (size_t i = 0; i < lines.size(); ++i)
+      WriteLine(static_cast<int32_t>(i + 1), MakeLine(lines[i]));
+    // As the Compile menu does: the assembler screen freshly drawn first.
+    DrawActiveScreen();
+    CompileSource(gamePak);
+  }
+
+  static std::vector<std::string> Messages() {
+    return {MessageList + 1, MessageList + 1 + SessionState.MessageCount};
+  }
+
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  static void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+  HeadlessBackend backend;
+  std::filesystem::path directory;
+  std::filesystem::path previousDirectory;
+};

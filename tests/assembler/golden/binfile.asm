@@ -1,0 +1,10 @@
+.binfile "Data.Bin"
+.binfile "data.bin"
+.binfile "EMPTY.BIN"
+.binfile "NONE.BIN"
+.binfile ""
+.binfile DATA
+.binfile "inc"
+.binfile "inc/part.bin"
+.db FFh
+.binfile 41h

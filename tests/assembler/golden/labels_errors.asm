@@ -1,0 +1,7 @@
+Start:
+Start:
+loop: nop
+  nop
+hlt
+MOV A,B
+  nop junk

@@ -1,0 +1,9 @@
+  jmp @Here
+  nop
+Here:
+  nop
+  call @Missing
+  nop
+  nop
+  nop
+  jnc @missing
