@@ -15,9 +15,8 @@
 namespace {
 
 constexpr std::string_view FileItems =
-    "New~Open          (F3)~Save            F2~(Save as...)~\xC4~(Change "
-    "dir...)~(Print)~"
-    "Exit       (Alt+X)";
+    "New~Open          (F3)~Save            F2~(Save as...)~"
+    "\xC4~(Change dir...)~(Print)~Exit       (Alt+X)";
 constexpr uint8_t DialogAttribute = 0x70;
 constexpr uint8_t HighlightAttribute = 0x20;
 

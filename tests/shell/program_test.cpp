@@ -263,3 +263,18 @@ TEST(ProgramTest, WithoutADriverOnlyTheRequirementIsPrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramTest, NewAndOpenOnTheAssemblerScreenLeaveItsPanes) {
+  for (KeyCode item : {KeyEnter, KeyDown}) {
+    Script script = EditScript({KeyAlt2, KeyAltF, item});
+    AddKeys(script, {KeyEnter});
+    ScriptResult result = RunScript(script);
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.Text(3), "║" + Blanks(38) + "║║" + Blanks(38) + "║");
+    EXPECT_EQ(result.Text(2, 10, 29), " Compilation status ");
+  }
+}
+
+}  // namespace
