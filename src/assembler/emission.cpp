@@ -19,11 +19,13 @@ void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance) {
     RomImage[address] = value;
     RomUsage[address] = usage;
   }
-  if (advance) ++LocationCounter;
+  if (advance)
+    ++LocationCounter;
 }
 
 void AddMessage(std::string_view text) {
-  if (SessionState.MessageCount >= MessageSlots) return;
+  if (SessionState.MessageCount >= MessageSlots)
+    return;
   ++SessionState.MessageCount;
   MessageList[SessionState.MessageCount] = std::string(text.substr(0, MessageWidth));
 }
@@ -33,5 +35,6 @@ void ClearImageAndMessages() {
   std::memset(RomUsage, 0, sizeof RomUsage);
   LocationCounter = 0;
   SessionState.MessageCount = 0;
-  for (auto& message : MessageList) message.clear();
+  for (auto& message : MessageList)
+    message.clear();
 }

@@ -1,10 +1,13 @@
 #include "platform/headless_backend.h"
 
-void HeadlessBackend::Present(const ScreenPicture& picture) { lastPicture = picture; }
+void HeadlessBackend::Present(const ScreenPicture& picture) {
+  lastPicture = picture;
+}
 
 BiosKey HeadlessBackend::ReadKey(const ScreenPicture& picture) {
   lastPicture = picture;
-  if (keys.empty()) throw ScriptExhausted{};
+  if (keys.empty())
+    throw ScriptExhausted{};
   BiosKey key = keys.front();
   keys.pop_front();
   ++keysRead;

@@ -10,10 +10,13 @@ const FrameChars OpenTopFrame = "\xBA \xBA\xBA\xBA\xC8\xCD\xBC";
 
 namespace {
 
-void ShadeCell(int x, int y) { TextScreen[CellOffset(x, y) + 1] = ShadowAttribute; }
+void ShadeCell(int x, int y) {
+  TextScreen[CellOffset(x, y) + 1] = ShadowAttribute;
+}
 
 void ShadeRowSegment(int y, int fromX, int toX) {
-  for (int x = fromX; x <= toX; ++x) ShadeCell(x, y);
+  for (int x = fromX; x <= toX; ++x)
+    ShadeCell(x, y);
 }
 
 }  // namespace
@@ -34,9 +37,11 @@ void DrawFrame(int x1, int y1, int x2, int y2, uint8_t attribute, FrameChars fra
   }
   for (int r = y1 + 1; r < y2; ++r) {
     PutText(x1, r, attribute, frame.substr(3, 1));
-    if (fill) PutText(x1 + 1, r, attribute, blanks);
+    if (fill)
+      PutText(x1 + 1, r, attribute, blanks);
     PutText(x2, r, attribute, frame.substr(4, 1));
-    if (shadow) ShadeRowSegment(r, x2 + 1, x2 + 2);
+    if (shadow)
+      ShadeRowSegment(r, x2 + 1, x2 + 2);
   }
   PutText(x1, y2, attribute, frame.substr(5, 1));
   PutText(x1 + 1, y2, attribute, bottom);
@@ -52,11 +57,13 @@ void FillBox(int x1, int y1, int x2, int y2, uint8_t attribute, uint8_t characte
   std::string row(x2 - x1 + 1, static_cast<char>(character));
   auto writeRow = [&](int r) {
     PutText(x1, r, attribute, row);
-    if (shadow) ShadeRowSegment(r + 1, x1 + 2, x2 + 2);
+    if (shadow)
+      ShadeRowSegment(r + 1, x1 + 2, x2 + 2);
   };
   writeRow(y1);
   if (fill) {
-    for (int r = y1 + 1; r < y2; ++r) writeRow(r);
+    for (int r = y1 + 1; r < y2; ++r)
+      writeRow(r);
   }
   writeRow(y2);
 }

@@ -9,7 +9,8 @@ namespace {
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
 std::string PadLeft(std::string digits, uint8_t width, char pad) {
-  if (digits.size() < width) digits.insert(0, width - digits.size(), pad);
+  if (digits.size() < width)
+    digits.insert(0, width - digits.size(), pad);
   return digits;
 }
 
@@ -17,7 +18,8 @@ std::string PadLeft(std::string digits, uint8_t width, char pad) {
 
 bool FileExists(const std::string& name) {
   int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   struct stat info;
   bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   return close(fd) == 0 && regular;
@@ -25,8 +27,10 @@ bool FileExists(const std::string& name) {
 
 int32_t FileSizeOf(const std::string& name) {
   struct stat info;
-  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  if (info.st_size > INT32_MAX) return INT32_MAX;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return -1;
+  if (info.st_size > INT32_MAX)
+    return INT32_MAX;
   return static_cast<int32_t>(info.st_size);
 }
 
@@ -53,7 +57,8 @@ std::string WordToHex(uint16_t value) {
 std::string UpperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
   }
   return result;
 }
@@ -61,11 +66,14 @@ std::string UpperCase(std::string_view text) {
 // The empty text clamps both positions to 0, and position 0 of a
 // length-prefixed text is its length byte: the result is one character 0.
 std::string Slice(std::string_view text, uint8_t first, uint8_t last) {
-  if (text.empty()) return std::string(1, '\0');
+  if (text.empty())
+    return std::string(1, '\0');
   size_t length = text.size();
   size_t from = first > length ? length : first;
   size_t to = last > length ? length : last;
-  if (from > to) return {};
-  if (from == 0) return std::string(1, static_cast<char>(length)) + std::string(text.substr(0, to));
+  if (from > to)
+    return {};
+  if (from == 0)
+    return std::string(1, static_cast<char>(length)) + std::string(text.substr(0, to));
   return std::string(text.substr(from - 1, to - from + 1));
 }

@@ -6,6 +6,7 @@
 KeyCode GetKey() {
   BiosKey key = ActiveBackend().ReadKey(CurrentPicture());
   // E0h marks the separate cursor block of an enhanced keyboard.
-  if (key.character == 0 || key.character == 0xE0) return KeyCode::Scan(key.scan);
+  if (key.character == 0 || key.character == 0xE0)
+    return KeyCode::Scan(key.scan);
   return KeyCode::Char(key.character);
 }

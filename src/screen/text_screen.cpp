@@ -39,12 +39,14 @@ void FillScreen(uint8_t attribute, uint8_t character) {
 }
 
 void SaveScreen(uint8_t slot) {
-  if (slot >= SaveSlotCount) return;
+  if (slot >= SaveSlotCount)
+    return;
   std::memcpy(TextScreen + (slot + 1) * PageBytes, TextScreen, PageBytes);
 }
 
 void RestoreScreen(uint8_t slot) {
-  if (slot >= SaveSlotCount) return;
+  if (slot >= SaveSlotCount)
+    return;
   std::memcpy(TextScreen, TextScreen + (slot + 1) * PageBytes, PageBytes);
 }
 
@@ -63,15 +65,21 @@ void SetScreenRows(int rows) {
   }
 }
 
-void SetCursorShape(uint8_t shape) { VideoState.cursorShape = shape; }
+void SetCursorShape(uint8_t shape) {
+  VideoState.cursorShape = shape;
+}
 
 void PlaceCursor(uint8_t x, uint8_t y) {
   VideoState.cursorColumn = x;
   VideoState.cursorRow = y;
 }
 
-void SetBrightBackgrounds() { VideoState.brightBackgrounds = true; }
-void SetBlinking() { VideoState.brightBackgrounds = false; }
+void SetBrightBackgrounds() {
+  VideoState.brightBackgrounds = true;
+}
+void SetBlinking() {
+  VideoState.brightBackgrounds = false;
+}
 
 ScreenPicture CurrentPicture() {
   ScreenPicture picture;
@@ -84,4 +92,6 @@ ScreenPicture CurrentPicture() {
   return picture;
 }
 
-void ShowWorkProgress() { PresentDuringWork(CurrentPicture()); }
+void ShowWorkProgress() {
+  PresentDuringWork(CurrentPicture());
+}

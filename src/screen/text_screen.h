@@ -28,7 +28,9 @@ struct VideoStateRecord {
 extern VideoStateRecord VideoState;
 
 // Offset of the cell at column x, row y (both from 1) in a page.
-constexpr int CellOffset(int x, int y) { return (y - 1) * 160 + (x - 1) * 2; }
+constexpr int CellOffset(int x, int y) {
+  return (y - 1) * 160 + (x - 1) * 2;
+}
 
 void InitScreenToolkit();
 // Writes text from (x, y) on in one attribute; no clipping, wraps to the next row.
@@ -51,5 +53,9 @@ ScreenPicture CurrentPicture();
 void ShowWorkProgress();
 
 // Character and attribute of one visible cell, for tests and the presenter.
-inline uint8_t CellChar(int x, int y) { return TextScreen[CellOffset(x, y)]; }
-inline uint8_t CellAttr(int x, int y) { return TextScreen[CellOffset(x, y) + 1]; }
+inline uint8_t CellChar(int x, int y) {
+  return TextScreen[CellOffset(x, y)];
+}
+inline uint8_t CellAttr(int x, int y) {
+  return TextScreen[CellOffset(x, y) + 1];
+}

@@ -1,3 +1,5 @@
 #include "shell/program.h"
 
-int main(int argc, char** argv) { return RunTorvelix(argc, argv); }
+int main(int argc, char** argv) {
+  return RunTorvelix(argc, argv);
+}

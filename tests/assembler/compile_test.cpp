@@ -42,9 +42,11 @@ TEST(Checksums, HeaderAndGlobalSums) {
   };
   for (const Case& c : cases) {
     ResetAssembler();
-    for (size_t i = 0; i < c.header.size(); ++i) RomImage[0x134 + i] = c.header[i];
+    for (size_t i = 0; i < c.header.size(); ++i)
+      RomImage[0x134 + i] = c.header[i];
     FillChecksums();
-    EXPECT_EQ(RomImage[0x14D], c.headerChecksum) << "first header byte " << int(c.header.empty() ? 0 : c.header[0]);
+    EXPECT_EQ(RomImage[0x14D], c.headerChecksum)
+        << "first header byte " << int(c.header.empty() ? 0 : c.header[0]);
   }
   ResetAssembler();
   FillChecksums();
@@ -86,7 +88,8 @@ TEST_F(CompileSourceTest, SubroutineFileHoldsTheImageUpToTheLocationCounter) {
   };
   const std::vector<Case> cases = {
       {{"  mov A,3Eh", "  ret"}, 3, "\x3E\x3E\xC9"},
-      {{".org 0100h", ".dw 1111h,2222h,3333h,4444h,5555h,6666h,7777h,8888h"}, 272,
+      {{".org 0100h", ".dw 1111h,2222h,3333h,4444h,5555h,6666h,7777h,8888h"},
+       272,
        std::string("\x88\x88", 2)},
       {{"; nothing"}, 0, ""},
       // past the image the file goes on in zeros
@@ -140,18 +143,14 @@ TEST_F(CompileSourceTest, FailedOutputIsReportedAndLeavesNoFile) {
 TEST_F(CompileSourceTest, StatusPaneShowsEveryStep) {
   Compile({"Start:", "  jmp @Start", "", "; end"});
   const std::vector<std::pair<int, std::string>> rows = {
-      {4, "Cleaning ROM..."},
-      {6, "Compiling..."},
-      {7, "Line :    4 of    4"},
-      {9, "Compiling labels,jumps and calls..."},
-      {10, "Line :    4 of    4"},
-      {12, "Optimizing for short jumps..."},
-      {13, "Line :    4 of    4"},
-      {15, "Compile successful."},
-      {17, "Writing PROG.GB"},
-      {19, "Done."},
+      {4, "Cleaning ROM..."},      {6, "Compiling..."},
+      {7, "Line :    4 of    4"},  {9, "Compiling labels,jumps and calls..."},
+      {10, "Line :    4 of    4"}, {12, "Optimizing for short jumps..."},
+      {13, "Line :    4 of    4"}, {15, "Compile successful."},
+      {17, "Writing PROG.GB"},     {19, "Done."},
   };
-  for (const auto& [row, text] : rows) EXPECT_EQ(TrimmedRow(row), text) << "row " << row;
+  for (const auto& [row, text] : rows)
+    EXPECT_EQ(TrimmedRow(row), text) << "row " << row;
   EXPECT_EQ(ScreenRowAttributes(12, 3, 3), "13");
   EXPECT_EQ(ScreenRowAttributes(13, 10, 10), "13");
 }

@@ -17,13 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path GoldenDirectory() { return fs::path(TORVELIX_SOURCE_DIR) / "tests/assembler/golden"; }
+fs::path GoldenDirectory() {
+  return fs::path(TORVELIX_SOURCE_DIR) / "tests/assembler/golden";
+}
 
 std::vector<std::string> TextLines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
     lines.push_back(line);
   }
   return lines;
@@ -31,14 +34,16 @@ std::vector<std::string> TextLines(const fs::path& path) {
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines)
+    text += line + "\n";
   return text;
 }
 
 std::vector<fs::path> ListGoldenSources() {
   std::vector<fs::path> sources;
   for (const auto& entry : fs::directory_iterator(GoldenDirectory())) {
-    if (entry.path().extension() == ".asm") sources.push_back(entry.path());
+    if (entry.path().extension() == ".asm")
+      sources.push_back(entry.path());
   }
   std::sort(sources.begin(), sources.end());
   return sources;
@@ -47,7 +52,8 @@ std::vector<fs::path> ListGoldenSources() {
 // "AAAA: BB BB" lines compared with the image; the failing line is named.
 void ExpectImageBytes(const fs::path& hexFile) {
   for (const std::string& line : TextLines(hexFile)) {
-    if (line.empty()) continue;
+    if (line.empty())
+      continue;
     std::istringstream in(line);
     std::string addressText;
     in >> addressText;
@@ -77,10 +83,12 @@ TEST_F(GoldenSources, CompileToTheirExpectations) {
     ResetAssembler();
     Compile(lines, gamePak);
     fs::path messages = fs::path(source).replace_extension(".messages");
-    std::vector<std::string> expected = fs::exists(messages) ? TextLines(messages) : std::vector<std::string>{};
+    std::vector<std::string> expected =
+        fs::exists(messages) ? TextLines(messages) : std::vector<std::string>{};
     EXPECT_EQ(Joined(Messages()), Joined(expected)) << source.filename().string();
     fs::path hex = fs::path(source).replace_extension(".hex");
-    if (fs::exists(hex)) ExpectImageBytes(hex);
+    if (fs::exists(hex))
+      ExpectImageBytes(hex);
   }
 }
 

@@ -22,10 +22,11 @@ TEST(GetKey, CharacterOrZeroAndScanCode) {
   };
   HeadlessBackend backend;
   UseBackend(&backend);
-  for (const KeyCase& c : cases) backend.keys.push_back(c.input);
+  for (const KeyCase& c : cases)
+    backend.keys.push_back(c.input);
   for (const KeyCase& c : cases) {
-    EXPECT_EQ(GetKey(), c.expected) << "character " << int(c.input.character) << " scan "
-                                    << int(c.input.scan);
+    EXPECT_EQ(GetKey(), c.expected)
+        << "character " << int(c.input.character) << " scan " << int(c.input.scan);
   }
   UseBackend(nullptr);
 }

@@ -6,14 +6,16 @@
 
 std::string ScreenRowText(int y, int from, int to) {
   std::string out;
-  for (int x = from; x <= to; ++x) AppendUtf8(out, Cp437ToUnicode(CellChar(x, y)));
+  for (int x = from; x <= to; ++x)
+    AppendUtf8(out, Cp437ToUnicode(CellChar(x, y)));
   return out;
 }
 
 std::string ScreenRowAttributes(int y, int from, int to) {
   std::string out;
   for (int x = from; x <= to; ++x) {
-    if (x > from) out += ' ';
+    if (x > from)
+      out += ' ';
     out += ByteToHex(CellAttr(x, y));
   }
   return out;
