@@ -1,5 +1,6 @@
 #include "screen/frames.h"
 
+#include <algorithm>
 #include <string>
 
 #include "screen/text_screen.h"
@@ -19,6 +20,16 @@ void ShadeRowSegment(int y, int fromX, int toX) {
     ShadeCell(x, y);
 }
 
+// Centred over the top edge; a title wider than the screen keeps to its own
+// row rather than spilling over the menu bar or the box's interior.
+void PutTitle(int x1, int x2, int y, uint8_t attribute, std::string_view title) {
+  int start = (x1 + x2) / 2 - static_cast<int>(title.size()) / 2;
+  int first = std::max(start, 1);
+  int last = std::min(start + static_cast<int>(title.size()) - 1, ScreenColumns);
+  if (first <= last)
+    PutText(first, y, attribute, title.substr(first - start, last - first + 1));
+}
+
 }  // namespace
 
 void DrawFrame(int x1, int y1, int x2, int y2, uint8_t attribute, FrameChars frame, bool fill,
@@ -31,10 +42,8 @@ void DrawFrame(int x1, int y1, int x2, int y2, uint8_t attribute, FrameChars fra
   PutText(x1, y1, attribute, frame.substr(0, 1));
   PutText(x1 + 1, y1, attribute, top);
   PutText(x2, y1, attribute, frame.substr(2, 1));
-  if (!title.empty()) {
-    int start = (x1 + x2) / 2 - static_cast<int>(title.size()) / 2;
-    PutText(start, y1, titleAttribute, title);
-  }
+  if (!title.empty())
+    PutTitle(x1, x2, y1, titleAttribute, title);
   for (int r = y1 + 1; r < y2; ++r) {
     PutText(x1, r, attribute, frame.substr(3, 1));
     if (fill)

@@ -13,11 +13,23 @@ void InitScreenToolkit() {
   SetCursorShape(1);
 }
 
+namespace {
+
+// A text that runs off the page (a long file name in a title) loses the
+// cells outside it instead of writing before the buffer or into a save slot.
+bool OnVisiblePage(int offset) {
+  return offset >= 0 && offset < PageBytes;
+}
+
+}  // namespace
+
 void PutText(int x, int y, uint8_t attribute, std::string_view text) {
   int offset = CellOffset(x, y);
   for (char c : text) {
-    TextScreen[offset] = static_cast<uint8_t>(c);
-    TextScreen[offset + 1] = attribute;
+    if (OnVisiblePage(offset)) {
+      TextScreen[offset] = static_cast<uint8_t>(c);
+      TextScreen[offset + 1] = attribute;
+    }
     offset += 2;
   }
 }
@@ -25,7 +37,8 @@ void PutText(int x, int y, uint8_t attribute, std::string_view text) {
 void PutChars(int x, int y, std::string_view text) {
   int offset = CellOffset(x, y);
   for (char c : text) {
-    TextScreen[offset] = static_cast<uint8_t>(c);
+    if (OnVisiblePage(offset))
+      TextScreen[offset] = static_cast<uint8_t>(c);
     offset += 2;
   }
 }

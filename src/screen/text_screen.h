@@ -33,7 +33,8 @@ constexpr int CellOffset(int x, int y) {
 }
 
 void InitScreenToolkit();
-// Writes text from (x, y) on in one attribute; no clipping, wraps to the next row.
+// Writes text from (x, y) on in one attribute; no clipping, wraps to the next
+// row. Cells that would lie outside the visible page are left out.
 void PutText(int x, int y, uint8_t attribute, std::string_view text);
 // Writes only the characters; the cells keep their attributes.
 void PutChars(int x, int y, std::string_view text);

@@ -1,10 +1,11 @@
 #include "shell/settings.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
-#include "screen/helpers.h"
 #include "shell/session.h"
 
 const char* const SettingsFileName = "TORVELIX.CFG";
@@ -34,9 +35,16 @@ void SetDefaultSettings() {
   SessionState.ColouredSyntax = 0;
 }
 
+bool IsRegularFile(const char* name) {
+  struct stat info;
+  return stat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // The whole file or nothing: a short or unreadable file counts as missing.
+// A read-only file is read too: its settings must not give way to the
+// defaults that shutdown would then write.
 bool ReadSettingsFile(uint8_t (&bytes)[SettingsFileBytes]) {
-  if (!FileExists(SettingsFileName))
+  if (!IsRegularFile(SettingsFileName))
     return false;
   std::FILE* file = std::fopen(SettingsFileName, "rb");
   if (file == nullptr)

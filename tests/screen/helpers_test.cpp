@@ -1,6 +1,11 @@
 #include "screen/helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 TEST(NumberText, PadsOrLeavesTheNumber) {
   EXPECT_EQ(ByteToText(7, 3, ' '), "  7");
@@ -27,4 +32,54 @@ TEST(Slice, ClampsPositions) {
   EXPECT_EQ(Slice("abcdef", 3, 2), "");
   EXPECT_EQ(Slice("", 1, 7), std::string(1, '\0'));
   EXPECT_EQ(Slice("\"TILES.BIN\"", 2, 10), "TILES.BIN");
+}
+
+class FileQueries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "torvelix-files-XXXXXX").string();
+    directory = mkdtemp(pattern.data());
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  std::string Make(const std::string& name, const std::string& bytes) {
+    std::string path = (directory / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::filesystem::path directory;
+};
+
+TEST_F(FileQueries, ExistsOnlyForFilesThatOpenForReadingAndWriting) {
+  std::string fifo = (directory / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    bool exists;
+    int32_t size;
+  };
+  const Case cases[] = {
+      {"an empty file", Make("empty", ""), true, 0},
+      {"a file of five bytes", Make("five", "12345"), true, 5},
+      {"a missing file", (directory / "missing").string(), false, -1},
+      {"a missing directory", (directory / "no" / "file").string(), false, -1},
+      {"a directory", directory.string(), false, -1},
+      {"a pipe, which must not block", fifo, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FileExists(c.path), c.exists);
+    EXPECT_EQ(FileSizeOf(c.path), c.size);
+  }
+}
+
+TEST_F(FileQueries, ReadOnlyFileDoesNotExist) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write every file";
+  std::string path = Make("locked", "x");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_FALSE(FileExists(path));
 }

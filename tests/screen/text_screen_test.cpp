@@ -24,6 +24,21 @@ TEST_F(TextScreenTest, PutTextWrapsPastColumn80WithoutClipping) {
   EXPECT_EQ(CellAttr(1, 4), 0x1F);
 }
 
+TEST_F(TextScreenTest, CellsOutsideTheVisiblePageAreLeftOut) {
+  SaveScreen(0);
+  PutText(-3, 1, 0x1F, "abcdef");
+  PutChars(-1, 1, "xyz");
+  PutText(79, 50, 0x4C, "tail");
+  PutChars(80, 50, "TAIL");
+  EXPECT_EQ(ScreenRowText(1, 1, 2), "zf");
+  EXPECT_EQ(ScreenRowAttributes(1, 1, 2), "1F 1F");
+  EXPECT_EQ(ScreenRowText(50, 79, 80), "tT");
+  // Slot 0 still holds the empty page saved before: nothing ran into it.
+  RestoreScreen(0);
+  EXPECT_EQ(CellAttr(1, 1), 0x00);
+  EXPECT_EQ(CellChar(1, 1), 0);
+}
+
 TEST_F(TextScreenTest, EmptyTextWritesNothing) {
   PutText(5, 5, 0x1F, "");
   EXPECT_EQ(CellAttr(5, 5), 0);
@@ -108,6 +123,16 @@ TEST_F(TextScreenTest, OpenTopFrameAndLongTitle) {
   DrawFrame(30, 20, 36, 22, 0x1F, SingleFrame, true, false, "  long title  ", 0x20);
   EXPECT_EQ(ScreenRowText(20, 26, 39), "  long title  ");  // from (30 + 36) / 2 - 14 / 2
   EXPECT_EQ(CellAttr(26, 20), 0x20);
+}
+
+TEST_F(TextScreenTest, TitleWiderThanTheScreenKeepsToItsRow) {
+  std::string title = std::string(60, 'a') + std::string(60, 'b');
+  DrawFrame(1, 2, 80, 5, 0x1F, DoubleFrame, true, false, title, 0x20);
+  // From column 40 - 60 = -20 on: the cells before column 1 and after 80 are left out.
+  EXPECT_EQ(ScreenRowText(2), title.substr(21, 80));
+  EXPECT_EQ(CellAttr(80, 2), 0x20);
+  EXPECT_EQ(CellAttr(1, 1), 0x00);
+  EXPECT_EQ(ScreenRowText(3, 1, 2), "║ ");
 }
 
 TEST_F(TextScreenTest, SetForegroundKeepsBackgrounds) {

@@ -278,3 +278,20 @@ TEST(ProgramTest, NewAndOpenOnTheAssemblerScreenLeaveItsPanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file deep in directories gives a frame title wider than the screen.
+TEST(ProgramTest, LongPathTitleStaysOnTheFrameRow) {
+  const std::string directory = std::string(120, 'd') + "/" + std::string(120, 'e');
+  Script script = EditScript({}, {{directory + "/hello.asm", "abc\r\n"}});
+  script.arguments = {directory + "/hello"};
+  ScriptResult result = RunScript(script);
+  ExpectWaitingWithText(result, "abc");
+  const std::string title = " " + directory + "/HELLO.ASM ";
+  const int start = 40 - static_cast<int>(title.size()) / 2;
+  EXPECT_EQ(result.Text(2), title.substr(1 - start, 80));
+  EXPECT_EQ(result.Text(1, 1, 30), "  File  Misc.  Compile  Colors");
+}
+
+}  // namespace

@@ -122,4 +122,20 @@ TEST_F(SettingsTest, FailedWriteSaysWhy) {
   EXPECT_TRUE(std::filesystem::is_directory("TORVELIX.CFG"));
 }
 
+TEST_F(SettingsTest, ReadOnlyFileIsReadAndKept) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write every file";
+  const std::string file = FileWith(50, 1, 1);
+  WriteFile(file);
+  std::filesystem::permissions("TORVELIX.CFG", std::filesystem::perms::owner_read);
+  ReadSettings();
+  EXPECT_EQ(SessionState.ScreenRows, 50);
+  EXPECT_EQ(ColourTable[0], 1);
+  ColourTable[0] = 0x4C;
+  std::string error;
+  EXPECT_FALSE(WriteSettings(error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(), file);
+}
+
 }  // namespace
