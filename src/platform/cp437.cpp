@@ -37,10 +37,12 @@ char32_t Cp437ToUnicode(uint8_t code) {
   return Cp437Glyphs[code];
 }
 
+// The glyphs of 01h..1Fh are left out: typed, they would act as control keys
+// (a note as Enter, an inverse bullet as Backspace).
 int UnicodeToCp437(char32_t character) {
   if (character >= 0x20 && character < 0x7F)
     return static_cast<int>(character);
-  for (int code = 0x80; code < 256; ++code) {
+  for (int code = 0x7F; code < 256; ++code) {
     if (Cp437Glyphs[code] == character)
       return code;
   }

@@ -7,7 +7,8 @@
 #include <string_view>
 
 char32_t Cp437ToUnicode(uint8_t code);
-// The code page 437 byte for a Unicode character, or -1 when it has none.
+// The code page 437 byte for a typed Unicode character, or -1 when it has
+// none; the glyphs of the control codes 01h..1Fh count as none.
 int UnicodeToCp437(char32_t character);
 // Appends the UTF-8 form of one character.
 void AppendUtf8(std::string& out, char32_t character);

@@ -91,6 +91,21 @@ void SyncDirectoryOf(const std::string& path) {
   close(fd);
 }
 
+bool IsLink(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Renaming over a file we may not write would bypass its protection, and
+// renaming over a link that leads nowhere (a cycle) would replace the link.
+bool MayReplace(const std::string& path) {
+  if (IsLink(path)) {
+    errno = ELOOP;
+    return false;
+  }
+  return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
+}
+
 bool Fail(AtomicOutput& output, std::string& error) {
   error = SystemReason();
   AtomicAbandon(output);
@@ -124,6 +139,8 @@ std::string FindFileIgnoringCase(const std::string& path) {
 bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error) {
   output = AtomicOutput{};
   output.finalPath = FollowLinks(path);
+  if (!MayReplace(output.finalPath))
+    return Fail(output, error);
   std::string finalName = output.finalPath.substr(DirectoryPrefix(output.finalPath).size());
   std::string pattern = DirectoryPrefix(output.finalPath) + "." + finalName + ".XXXXXX";
   int fd = mkstemp(pattern.data());

@@ -195,7 +195,7 @@ constexpr void AddTildeKeys(TerminalSequenceTable& table) {
 }
 
 // Alt as an ESC prefix (xterm's metaSendsEscape, tmux). ESC O is left out: it
-// begins the SS3 sequences above.
+// begins the SS3 sequences above, so the backend joins ESC and O itself.
 constexpr void AddAltCharacters(TerminalSequenceTable& table) {
   auto add = [&table](char c) {
     AddSequence(table, TerminalSequence{{'\x1b', c}, AltCharacterKey(static_cast<char32_t>(c))});

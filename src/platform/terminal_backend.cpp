@@ -190,7 +190,9 @@ void CreateCursesScreen() {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "Torvelix cannot use the terminal type \"%s\".\n",
                  type != nullptr ? type : "");
-    EndProgram(1);
+    // Opening the screen is the first thing the program does, before any
+    // handler that could catch a ProgramExit: there is nothing to undo yet.
+    std::exit(1);
   }
   Terminal.created = true;
   raw();
@@ -320,6 +322,23 @@ void ShowPicture(const ScreenPicture& picture) {
   ApplyCursorStyle(picture.cursorShape);
 }
 
+// ncurses takes ESC O for the start of an SS3 key and, when no final byte
+// follows, hands back ESC and then O: together they are Alt+Shift+O. Any
+// other key that is already waiting is put back for the next read.
+KeyEvent CompleteEscape(const KeyEvent& escape) {
+  wtimeout(stdscr, 0);
+  wint_t next = 0;
+  int status = wget_wch(stdscr, &next);
+  wtimeout(stdscr, -1);
+  if (status == OK && next == 'O')
+    return AltCharacterKey('O');
+  if (status == OK)
+    unget_wch(static_cast<wchar_t>(next));
+  else if (status == KEY_CODE_YES)
+    ungetch(static_cast<int>(next));
+  return escape;
+}
+
 void CloseAtExit();
 
 class TerminalBackend : public PlatformBackend {
@@ -359,6 +378,8 @@ class TerminalBackend : public PlatformBackend {
         EndProgram(1);
       }
       KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+      if (event == CharacterKey(0x1B))
+        event = CompleteEscape(event);
       if (event.kind == KeyEvent::Kind::Resize) {
         InvalidateShownPicture();
         continue;

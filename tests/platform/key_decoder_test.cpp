@@ -147,8 +147,8 @@ TEST(KeyDecoder, TypedCharactersGiveCodePage437Keys) {
       {0x19, BiosKey{25, 0}},    {0x01, BiosKey{1, 0}},    {0x00, BiosKey{0, 0x03}},
       {'a', BiosKey{'a', 0}},    {'~', BiosKey{'~', 0}},   {U'é', BiosKey{0x82, 0}},
       {U'ü', BiosKey{0x81, 0}},  {U'£', BiosKey{0x9C, 0}}, {U'ß', BiosKey{0xE1, 0}},
-      {U'α', BiosKey{0xE0, 0}},  {U'☺', std::nullopt},     {U'€', std::nullopt},
-      {0x1F600, std::nullopt},
+      {U'α', BiosKey{0xE0, 0}},  {U'⌂', BiosKey{0x7F, 0}}, {U'☺', std::nullopt},
+      {U'♪', std::nullopt},      {U'€', std::nullopt},     {0x1F600, std::nullopt},
   };
   for (const CharacterCase& c : cases) {
     EXPECT_EQ(KeyText(ToBiosKey(DecodeCursesInput(false, c.typed))), KeyText(c.expected))
