@@ -44,13 +44,11 @@ constexpr KeyCode KeyCtrlF1 = KeyCode::Scan(0x5E);
 constexpr KeyCode KeyAltF1 = KeyCode::Scan(0x68);
 constexpr KeyCode KeyF1 = KeyCode::Scan(0x3B);
 constexpr KeyCode KeyF2 = KeyCode::Scan(0x3C);
-constexpr KeyCode KeyF3 = KeyCode::Scan(0x3D);
 constexpr KeyCode KeyAltF = KeyCode::Scan(0x21);
 constexpr KeyCode KeyAltM = KeyCode::Scan(0x32);
 constexpr KeyCode KeyAltC = KeyCode::Scan(0x2E);
 constexpr KeyCode KeyAltO = KeyCode::Scan(0x18);
 constexpr KeyCode KeyAltH = KeyCode::Scan(0x23);
-constexpr KeyCode KeyAltX = KeyCode::Scan(0x2D);
 constexpr KeyCode KeyAlt1 = KeyCode::Scan(0x78);
 constexpr KeyCode KeyAlt2 = KeyCode::Scan(0x79);
 

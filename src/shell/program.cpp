@@ -138,9 +138,9 @@ void RunSession(int argc, char** argv) {
 }  // namespace
 
 int RunTorvelix(int argc, char** argv) {
-  ActiveBackend().Open();
   int code = 0;
   try {
+    ActiveBackend().Open();
     RunSession(argc, argv);
   } catch (const ProgramExit& exit) {
     code = exit.code;
