@@ -14,9 +14,14 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server > /dev/null 2>&1
+  # kill-server leaves the socket file behind.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
 trap cleanup EXIT
+# One server for the whole run: by default it exits with its last session,
+# and a session started meanwhile fails with "server exited unexpectedly".
+tm start-server \; set-option -g exit-empty off
 
 passed=0
 failed=0
@@ -362,6 +367,8 @@ test_crash() {
 
 # --- The program -------------------------------------------------------------------
 
+source "$(dirname "${BASH_SOURCE[0]}")/program_tests.sh"
+
 torvelix_shows_memory_dialog() {
   local name=probe-torvelix ready=1
   start_session "$name" 80 25 tmux-256color
@@ -416,6 +423,7 @@ test_crash screen
 if torvelix_shows_memory_dialog; then
   test_torvelix_usage
   test_torvelix_control_bytes
+  run_program_tests
 else
   echo "note: torvelix does not show the memory dialog yet; its tests are skipped"
 fi
