@@ -32,6 +32,17 @@ void StartNewSource() {
   LocateSource();
 }
 
+// Open reloads the file: the lines after its end are emptied, or the next
+// save would append the tail of the text that stood there before.
+void ReloadSource() {
+  LoadSource();
+  if (LoadReport.failed)
+    return;
+  int32_t lastUsed = FindLastUsedLine();
+  for (int32_t line = LoadReport.linesLoaded + 1; line <= lastUsed; ++line)
+    WriteLine(line, BlankLine);
+}
+
 // The edit window is only repainted when it is the screen being shown.
 void RedrawEditWindowIfShown() {
   if (SessionState.ActiveScreen == 1)
@@ -59,7 +70,7 @@ void FileMenu() {
         StartNewSource();
       break;
     case ItemOpen:
-      LoadSource();
+      ReloadSource();
       redraw = true;
       break;
     case ItemSave:

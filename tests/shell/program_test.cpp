@@ -250,6 +250,14 @@ TEST(ProgramTest, OpenReloadsTheFileAndRedrawsTheWindow) {
   EXPECT_EQ(result.Text(24, 7, 15), Indicator);
 }
 
+TEST(ProgramTest, OpenDropsTheLinesAfterTheReloadedText) {
+  Script script = EditScript({KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter,
+                              KeyF2});
+  ScriptResult result = RunScript(script);
+  EXPECT_EQ(result.Text(4, 2, 3), "  ");
+  EXPECT_EQ(result.FileBytes("hello.asm"), "abc\r\n");
+}
+
 TEST(ProgramTest, WithoutADriverOnlyTheRequirementIsPrinted) {
   Script script = EditScript({});
   script.emsPresent = false;

@@ -507,15 +507,13 @@ test_program_file_menu() {
   write_lines "$dir/SAVE.ASM" "reloaded"
   file_menu "$name" Down
   expect_text "Open: the file's new first line" "$name" 3 1 "$(window_row reloaded)"
-  expect_text "Open: the lines after the file keep their text" "$name" 5 1 \
-    "$(window_row "${text[2]}")"
+  expect_text "Open: the lines after the file are emptied" "$name" 5 1 "$(window_row "")"
   expect_text "Open: cursor on line 1" "$name" 24 7 " 1:1 ═"
 
   tm send-keys -t "$name" -l "x"
   file_menu "$name" Down Down
   sync_keys "$name"
-  expect_equal "File Save: the edited text" "$(printf 'xreloaded\r\n\r\n%s\r\n%s\r\n%s\r' \
-    "${text[2]}" "${text[3]}" "${text[4]}")" "$(cat "$dir/SAVE.ASM")"
+  expect_equal "File Save: the edited text" "$(printf 'xreloaded\r')" "$(cat "$dir/SAVE.ASM")"
 
   expect_new_confirmation "$name"
   tm send-keys -t "$name" Down Enter
