@@ -36,6 +36,14 @@ extern uint16_t VariableCount;
 // State of the line pass 1 is handling.
 extern bool LineRecognised;
 extern std::string LinePrefix;  // the line number as text, no leading blanks
+void ResetLinePrefix();
+
+// Whether a stored symbol name equals name. Names of one length mostly differ
+// in their last character (LOOP1, LOOP2), so it is compared first.
+inline bool IsSameName(const std::string& stored, std::string_view name) {
+  return stored.size() == name.size() && (name.empty() || stored.back() == name.back()) &&
+         std::string_view(stored) == name;
+}
 
 // Adds LinePrefix + text to the message list.
 void AddLineMessage(std::string_view text);

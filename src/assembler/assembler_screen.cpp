@@ -6,7 +6,6 @@
 #include "assembler/emission.h"
 #include "editor/edit_window.h"
 #include "screen/frames.h"
-#include "screen/helpers.h"
 #include "screen/text_screen.h"
 #include "shell/session.h"
 
@@ -69,6 +68,26 @@ void ShowStatusText(int row, std::string_view text, uint8_t attribute) {
     StatusTextEcho(text);
 }
 
+// WordToText(number, 4, ' ') without building a string: the passes show
+// every line. Numbers above 9999 take a fifth column.
 void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
-  PutText(10, row, attribute, WordToText(number, 4, ' '));
+  constexpr int Width = 5;
+  char text[Width];
+  int first = Width;
+  do {
+    text[--first] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (first > 1)
+    text[--first] = ' ';
+  PutText(10, row, attribute, std::string_view(text + first, Width - first));
+}
+
+// Between two presentations nobody sees the screen, so the numbers in
+// between need not be written.
+void ShowPassProgress(int row, int32_t line, uint8_t attribute) {
+  if (line % ProgressInterval != 0)
+    return;
+  ShowStatusLineNumber(row, static_cast<uint16_t>(line), attribute);
+  ShowWorkProgress();
 }

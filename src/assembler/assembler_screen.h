@@ -16,6 +16,10 @@ void ClearErrorPane();
 void ShowStatusText(int row, std::string_view text, uint8_t attribute = StatusAttribute);
 // A line number right-aligned in 4 columns at column 10 of a status row.
 void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute = StatusAttribute);
+// A pass at the given line: every ProgressInterval lines the number is shown
+// and the screen presented, throttled; the pass shows its last line itself.
+constexpr int32_t ProgressInterval = 256;
+void ShowPassProgress(int row, int32_t line, uint8_t attribute = StatusAttribute);
 
 // When set, every status text is also handed here (the batch assembler's -v).
 extern void (*StatusTextEcho)(std::string_view text);

@@ -94,18 +94,20 @@ bool AllocateStore() {
   PageCount = BatchStorePages;
   LineCapacity = BatchStorePages * LinesPerPage;
   CachedPage = -1;
-  ClearStore();
   return true;
 }
 
 // The editor's warning about a cut source; a source with more lines than
-// the store holds is not assembled at all.
+// the store holds is not assembled at all. The store is blanked after the
+// load, and only past the lines it wrote: the same text as clearing it all
+// first, as the editor does, without writing every line twice.
 bool LoadWholeSource() {
   LoadSourceQuietly();
   if (LoadReport.failed) {
     PrintFailure("cannot read " + SourcePath + ": " + LoadReport.failure);
     return false;
   }
+  ClearLinesAfter(LoadReport.linesLoaded);
   for (const std::string& line : LoadCutWarning())
     PrintLine(stderr, line);
   return LoadReport.linesNotLoaded == 0;

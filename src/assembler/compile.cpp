@@ -66,7 +66,7 @@ void ResetAssembler() {
   ClearSymbolTables();
   CompiledLineCount = 0;
   LineRecognised = false;
-  LinePrefix.clear();
+  ResetLinePrefix();
   OutputWriteFailed = false;
   OutputFailure.clear();
 }

@@ -1,5 +1,6 @@
 #include "assembler/encoder.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,27 +10,10 @@
 #include "assembler/emission.h"
 #include "assembler/include_files.h"
 #include "assembler/tokenizer.h"
+#include "editor/analyzer.h"
 #include "screen/helpers.h"
 
 namespace {
-
-// Token kinds the operands are judged by. A register's kind is its 3-bit
-// CPU number (B 0 ... A 7, [HL] 6); a pair's kind is 10 + its 2-bit number.
-constexpr uint8_t KindRegisterA = 7;
-constexpr uint8_t KindIndirectHL = 6;
-constexpr uint8_t KindPairBC = 10;
-constexpr uint8_t KindPairHL = 12;
-constexpr uint8_t KindPairSP = 13;
-constexpr uint8_t KindPairAF = 14;
-constexpr uint8_t KindIndirectBC = 15;
-constexpr uint8_t KindIndirectDE = 16;
-constexpr uint8_t KindAddress = 20;
-constexpr uint8_t KindHighAddress = 21;
-constexpr uint8_t KindHexByte = 30;
-constexpr uint8_t KindString = 40;
-constexpr uint8_t KindLabelReference = 71;
-constexpr uint8_t KindConstant = 80;
-constexpr uint8_t KindBitOperand = 100;
 
 constexpr int32_t LargestRegisterPairValue = 65535;
 constexpr size_t FileNameWidth = 12;
@@ -45,27 +29,27 @@ const Token& Operand2() {
 }
 
 bool IsRegister(uint8_t kind) {
-  return kind <= KindRegisterA;
+  return kind <= CodeRegisterA;
 }
 bool IsPair(uint8_t kind) {
-  return kind >= KindPairBC && kind <= KindPairSP;
+  return kind >= CodePairBC && kind <= CodePairSP;
 }
 bool IsByteLiteral(uint8_t kind) {
-  return kind >= 30 && kind <= 32;
+  return kind >= CodeHexByte && kind <= CodeBinByte;
 }
 bool IsWordLiteral(uint8_t kind) {
-  return kind >= 35 && kind <= 37;
+  return kind >= CodeHexWord && kind <= CodeBinWord;
 }
 bool IsBitOperand(uint8_t kind) {
-  return kind >= KindBitOperand && kind <= KindBitOperand + KindRegisterA &&
-         kind != KindBitOperand + KindIndirectHL;
+  return kind >= CodeBitOperandB && kind <= CodeBitOperandA &&
+         kind != CodeBitOperandB + CodeIndirectHL;
 }
 bool IsAnyAddress(uint8_t kind) {
-  return kind == KindAddress || kind == KindHighAddress;
+  return kind == CodeAddress || kind == CodeHighAddress;
 }
 
 uint8_t PairNumber(uint8_t kind) {
-  return kind - KindPairBC;
+  return kind - CodePairBC;
 }
 uint8_t LowByte(uint16_t value) {
   return static_cast<uint8_t>(value & 0xFF);
@@ -107,20 +91,14 @@ constexpr FixedInstruction FixedInstructions[] = {
     {"retz", 0xC8}, {"retnz", 0xC0}, {"retc", 0xD8}, {"retnc", 0xD0},
 };
 
-bool HandleFixed(std::string_view mnemonic) {
-  for (const auto& instruction : FixedInstructions) {
-    if (instruction.mnemonic != mnemonic)
-      continue;
-    Accept(1);
-    Emit(instruction.opcode);
-    return true;
-  }
-  return false;
+void EncodeFixed(const FixedInstruction& instruction) {
+  Accept(1);
+  Emit(instruction.opcode);
 }
 
 void EncodeRst() {
   Accept(2);
-  if (Operand1().kind != KindHexByte) {
+  if (Operand1().kind != CodeHexByte) {
     AddLineMessage(": HexByte expected.");
     return;
   }
@@ -136,7 +114,7 @@ void EncodeRst() {
 // a longer name is never found).
 const ConstantEntry* FindConstant(const std::string& name) {
   for (int i = 1; i <= ConstantCount && i <= ConstantSlots; ++i) {
-    if (ConstantTable[i].name == name)
+    if (IsSameName(ConstantTable[i].name, name))
       return &ConstantTable[i];
   }
   return nullptr;
@@ -201,7 +179,7 @@ bool EmitFileSizeLoad(int opcode) {
 
 bool EncodeMoveToRegister(uint8_t target, const Token& source) {
   if (IsRegister(source.kind)) {
-    if (target == KindIndirectHL && source.kind == KindIndirectHL) {
+    if (target == CodeIndirectHL && source.kind == CodeIndirectHL) {
       AddLineMessage(": Invalid \"mov [HL],[HL]\".");
       return false;
     }
@@ -213,22 +191,22 @@ bool EncodeMoveToRegister(uint8_t target, const Token& source) {
     Emit(LowByte(source.value));
     return true;
   }
-  if (source.kind == KindConstant)
+  if (source.kind == CodeConstant)
     return EmitConstantLoad(0x06 + 8 * target, 1);
-  if (target != KindRegisterA)
+  if (target != CodeRegisterA)
     return false;
   switch (source.kind) {
-    case KindIndirectBC:
+    case CodeIndirectBC:
       Emit(0x0A);
       return true;
-    case KindIndirectDE:
+    case CodeIndirectDE:
       Emit(0x1A);
       return true;
-    case KindAddress:
+    case CodeAddress:
       Emit(0xFA);
       EmitWord(source.value);
       return true;
-    case KindHighAddress:
+    case CodeHighAddress:
       Emit(0xF0);
       Emit(LowByte(source.value));
       return true;
@@ -244,15 +222,15 @@ bool EncodeMoveToPair(uint8_t target, const Token& source) {
     EmitWord(source.value);
     return true;
   }
-  if (source.kind == KindConstant)
+  if (source.kind == CodeConstant)
     return EmitConstantLoad(opcode, 2);
-  if (source.kind == KindLabelReference) {
+  if (source.kind == CodeLabelReference) {
     EmitLabelOpcode(opcode);
     return true;
   }
-  if (source.kind == KindString && target != KindPairSP)
+  if (source.kind == CodeString && target != CodePairSP)
     return EmitFileSizeLoad(opcode);
-  if (target == KindPairSP && source.kind == KindPairHL) {
+  if (target == CodePairSP && source.kind == CodePairHL) {
     Emit(0xF9);
     return true;
   }
@@ -260,25 +238,25 @@ bool EncodeMoveToPair(uint8_t target, const Token& source) {
 }
 
 bool EncodeMoveToMemory(const Token& target, const Token& source) {
-  if (IsAnyAddress(target.kind) && source.kind == KindPairSP) {
+  if (IsAnyAddress(target.kind) && source.kind == CodePairSP) {
     Emit(0x08);
     EmitWord(target.value);
     return true;
   }
-  if (source.kind != KindRegisterA)
+  if (source.kind != CodeRegisterA)
     return false;
   switch (target.kind) {
-    case KindIndirectBC:
+    case CodeIndirectBC:
       Emit(0x02);
       return true;
-    case KindIndirectDE:
+    case CodeIndirectDE:
       Emit(0x12);
       return true;
-    case KindAddress:
+    case CodeAddress:
       Emit(0xEA);
       EmitWord(target.value);
       return true;
-    case KindHighAddress:
+    case CodeHighAddress:
       Emit(0xE0);
       Emit(LowByte(target.value));
       return true;
@@ -293,7 +271,7 @@ void EncodeMove() {
   Accept(4);
   const Token& target = Operand1();
   const Token& source = Operand2();
-  if (target.kind > KindHighAddress)
+  if (target.kind > CodeHighAddress)
     AddLineMessage(": Reg/[Reg16]/[xxxxh] expected.");
   if (Separator().text != ",")
     AddLineMessage(": [,] expected.");
@@ -324,23 +302,17 @@ constexpr AccumulatorInstruction AccumulatorInstructions[] = {
     {"sub", 0x90, 0xD6, ": Byte or Reg8 expected."},
 };
 
-bool HandleAccumulator(std::string_view mnemonic) {
-  for (const auto& instruction : AccumulatorInstructions) {
-    if (instruction.mnemonic != mnemonic)
-      continue;
-    Accept(2);
-    const Token& operand = Operand1();
-    if (IsRegister(operand.kind)) {
-      Emit(instruction.registerBase + operand.kind);
-    } else if (IsByteLiteral(operand.kind)) {
-      Emit(instruction.immediateOpcode);
-      Emit(LowByte(operand.value));
-    } else {
-      AddLineMessage(instruction.message);
-    }
-    return true;
+void EncodeAccumulator(const AccumulatorInstruction& instruction) {
+  Accept(2);
+  const Token& operand = Operand1();
+  if (IsRegister(operand.kind)) {
+    Emit(instruction.registerBase + operand.kind);
+  } else if (IsByteLiteral(operand.kind)) {
+    Emit(instruction.immediateOpcode);
+    Emit(LowByte(operand.value));
+  } else {
+    AddLineMessage(instruction.message);
   }
-  return false;
 }
 
 // add has a limit per form: "add A,B" is read as "add A" with a surplus.
@@ -354,7 +326,7 @@ void EncodeAdd() {
   } else if (IsRegister(operand.kind)) {
     CheckTokenLimit(2);
     Emit(0x80 + operand.kind);
-  } else if (operand.kind == KindPairHL && Separator().text == "," && IsPair(Operand2().kind)) {
+  } else if (operand.kind == CodePairHL && Separator().text == "," && IsPair(Operand2().kind)) {
     CheckTokenLimit(4);
     Emit(0x09 + 16 * PairNumber(Operand2().kind));
   } else {
@@ -372,21 +344,15 @@ constexpr BitInstruction BitInstructions[] = {
 };
 
 // The bit number lies in the entry right after the bit operand.
-bool HandleBit(std::string_view mnemonic) {
-  for (const auto& instruction : BitInstructions) {
-    if (instruction.mnemonic != mnemonic)
-      continue;
-    Accept(2);
-    if (!IsBitOperand(Operand1().kind)) {
-      AddLineMessage(": Reg8.bit expected.");
-      return true;
-    }
-    uint8_t reg = Operand1().kind - KindBitOperand;
-    Emit(0xCB);
-    Emit(instruction.base + 8 * Separator().value + reg);
-    return true;
+void EncodeBit(const BitInstruction& instruction) {
+  Accept(2);
+  if (!IsBitOperand(Operand1().kind)) {
+    AddLineMessage(": Reg8.bit expected.");
+    return;
   }
-  return false;
+  uint8_t reg = Operand1().kind - CodeBitOperandB;
+  Emit(0xCB);
+  Emit(instruction.base + 8 * Separator().value + reg);
 }
 
 void EncodeStep(int registerBase, int pairBase) {
@@ -415,9 +381,9 @@ void EncodeSwap() {
 void EncodeStack(int base, std::string_view spMessage) {
   Accept(2);
   uint8_t kind = Operand1().kind;
-  if (kind == KindPairSP) {
+  if (kind == CodePairSP) {
     AddLineMessage(spMessage);
-  } else if (kind == KindPairAF) {
+  } else if (kind == CodePairAF) {
     Emit(base + 0x30);
   } else if (IsPair(kind)) {
     Emit(base + 16 * PairNumber(kind));
@@ -431,52 +397,113 @@ constexpr FixedInstruction JumpInstructions[] = {
     {"call", 0xCD}, {"callz", 0xCC}, {"callnz", 0xC4}, {"callc", 0xDC}, {"callnc", 0xD4},
 };
 
-bool HandleJump(std::string_view mnemonic) {
-  for (const auto& instruction : JumpInstructions) {
-    if (instruction.mnemonic != mnemonic)
-      continue;
-    Accept(2);
-    const Token& operand = Operand1();
-    if (operand.kind == KindLabelReference) {
-      EmitLabelOpcode(instruction.opcode);
-    } else if (IsWordLiteral(operand.kind)) {
-      Emit(instruction.opcode);
-      EmitWord(operand.value);
-    } else {
-      AddLineMessage(": Label/word expected for \"" + std::string(mnemonic) + "\".");
-    }
-    return true;
+void EncodeJump(const FixedInstruction& instruction) {
+  Accept(2);
+  const Token& operand = Operand1();
+  if (operand.kind == CodeLabelReference) {
+    EmitLabelOpcode(instruction.opcode);
+  } else if (IsWordLiteral(operand.kind)) {
+    Emit(instruction.opcode);
+    EmitWord(operand.value);
+  } else {
+    AddLineMessage(": Label/word expected for \"" + std::string(instruction.mnemonic) + "\".");
   }
-  return false;
 }
 
-bool HandleNamedInstruction(std::string_view mnemonic) {
-  if (mnemonic == "rst") {
-    EncodeRst();
-  } else if (mnemonic == "mov" || mnemonic == "ld" || mnemonic == "ldi") {
-    EncodeMove();
-  } else if (mnemonic == "add") {
-    EncodeAdd();
-  } else if (mnemonic == "inc") {
-    EncodeStep(0x04, 0x03);
-  } else if (mnemonic == "dec") {
-    EncodeStep(0x05, 0x0B);
-  } else if (mnemonic == "swap") {
-    EncodeSwap();
-  } else if (mnemonic == "push") {
-    EncodeStack(0xC5, ": \"push SP\" not allowed.");
-  } else if (mnemonic == "pop") {
-    EncodeStack(0xC1, ": \"pop SP\" not allowed.");
-  } else {
-    return false;
+struct NamedInstruction {
+  std::string_view mnemonic;
+  void (*encode)();
+};
+
+constexpr NamedInstruction NamedInstructions[] = {
+    {"rst", EncodeRst},
+    {"mov", EncodeMove},
+    {"ld", EncodeMove},
+    {"ldi", EncodeMove},
+    {"add", EncodeAdd},
+    {"inc", [] { EncodeStep(0x04, 0x03); }},
+    {"dec", [] { EncodeStep(0x05, 0x0B); }},
+    {"swap", EncodeSwap},
+    {"push", [] { EncodeStack(0xC5, ": \"push SP\" not allowed."); }},
+    {"pop", [] { EncodeStack(0xC1, ": \"pop SP\" not allowed."); }},
+};
+
+// Where each mnemonic of the analyzer's list is encoded: the table that holds
+// it and its place there, found once at compile time.
+enum class Family : uint8_t { None, Fixed, Named, Accumulator, Bit, Jump };
+
+struct Route {
+  Family family = Family::None;
+  uint8_t index = 0;
+};
+
+template <typename Entry, size_t N>
+constexpr int PlaceIn(const Entry (&table)[N], std::string_view mnemonic) {
+  for (size_t i = 0; i < N; ++i) {
+    if (table[i].mnemonic == mnemonic)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+constexpr Route RouteOf(std::string_view mnemonic) {
+  auto route = [](Family family, int place) { return Route{family, static_cast<uint8_t>(place)}; };
+  if (int place = PlaceIn(FixedInstructions, mnemonic); place >= 0)
+    return route(Family::Fixed, place);
+  if (int place = PlaceIn(NamedInstructions, mnemonic); place >= 0)
+    return route(Family::Named, place);
+  if (int place = PlaceIn(AccumulatorInstructions, mnemonic); place >= 0)
+    return route(Family::Accumulator, place);
+  if (int place = PlaceIn(BitInstructions, mnemonic); place >= 0)
+    return route(Family::Bit, place);
+  if (int place = PlaceIn(JumpInstructions, mnemonic); place >= 0)
+    return route(Family::Jump, place);
+  return {};
+}
+
+constexpr std::array<Route, OpcodeWords.size()> MakeRoutes() {
+  std::array<Route, OpcodeWords.size()> routes{};
+  for (size_t i = 0; i < OpcodeWords.size(); ++i)
+    routes[i] = RouteOf(OpcodeWords[i]);
+  return routes;
+}
+
+constexpr std::array<Route, OpcodeWords.size()> Routes = MakeRoutes();
+
+constexpr bool EveryOpcodeIsEncoded() {
+  for (const Route& route : Routes) {
+    if (route.family == Family::None)
+      return false;
   }
   return true;
 }
+static_assert(EveryOpcodeIsEncoded());
 
 }  // namespace
 
 bool HandleInstruction() {
-  std::string_view mnemonic = TokenTable[1].text;
-  return HandleFixed(mnemonic) || HandleNamedInstruction(mnemonic) || HandleAccumulator(mnemonic) ||
-         HandleBit(mnemonic) || HandleJump(mnemonic);
+  int number = OpcodeNumber(TokenTable[1].text);
+  if (number < 0)
+    return false;
+  const Route& route = Routes[number];
+  switch (route.family) {
+    case Family::Fixed:
+      EncodeFixed(FixedInstructions[route.index]);
+      break;
+    case Family::Named:
+      NamedInstructions[route.index].encode();
+      break;
+    case Family::Accumulator:
+      EncodeAccumulator(AccumulatorInstructions[route.index]);
+      break;
+    case Family::Bit:
+      EncodeBit(BitInstructions[route.index]);
+      break;
+    case Family::Jump:
+      EncodeJump(JumpInstructions[route.index]);
+      break;
+    case Family::None:
+      return false;
+  }
+  return true;
 }

@@ -30,15 +30,12 @@ constexpr int Pass1LineRow = 7;
 constexpr size_t FileNameWidth = 12;
 constexpr size_t BinfileBlock = 1024;
 
-constexpr uint8_t KindHexByte = 30;
-constexpr uint8_t KindBinByte = 32;
-constexpr uint8_t KindHexWord = 35;
-constexpr uint8_t KindString = 40;
-constexpr uint8_t KindLabelDefinition = 70;
-constexpr uint8_t KindConstant = 80;
+// The line whose number LinePrefix still has to be written for, or 0: the
+// prefix is only made when a message needs it.
+int32_t PendingPrefixLine = 0;
 
 bool IsByteLiteral(uint8_t kind) {
-  return kind >= KindHexByte && kind <= KindBinByte;
+  return kind >= CodeHexByte && kind <= CodeBinByte;
 }
 
 std::string StoredName(std::string_view name) {
@@ -59,7 +56,7 @@ void DefineLabel() {
   std::string_view name = token.substr(0, token.size() - 1);
   bool duplicate = false;
   for (int i = 1; i <= LabelCount; ++i) {
-    if (LabelTable[i].name == name) {
+    if (IsSameName(LabelTable[i].name, name)) {
       AddLineMessage(": Duplicate label found.");
       duplicate = true;
     }
@@ -79,16 +76,16 @@ void DefineConstant() {
   CheckTokenLimit(3);
   const Token& name = TokenTable[2];
   const Token& value = TokenTable[3];
-  if (name.kind != KindConstant) {
+  if (name.kind != CodeConstant) {
     AddLineMessage(": constant name expected.");
     return;
   }
-  if (!IsByteLiteral(value.kind) && value.kind != KindHexWord) {
+  if (!IsByteLiteral(value.kind) && value.kind != CodeHexWord) {
     AddLineMessage(": Byte or Word expected.");
     return;
   }
   for (int i = 1; i <= ConstantCount; ++i) {
-    if (ConstantTable[i].name == name.text) {
+    if (IsSameName(ConstantTable[i].name, name.text)) {
       AddLineMessage(": Duplicate constant name.");
       return;
     }
@@ -101,7 +98,7 @@ void DefineConstant() {
   ConstantEntry& entry = ConstantTable[ConstantCount];
   entry.name = StoredName(name.text);
   entry.value = value.value;
-  entry.size = value.kind == KindHexWord ? 2 : 1;
+  entry.size = value.kind == CodeHexWord ? 2 : 1;
 }
 
 // A byte literal skips forward; the counter wraps at 16 bits like any
@@ -109,7 +106,7 @@ void DefineConstant() {
 void SetOrigin() {
   CheckTokenLimit(2);
   const Token& origin = TokenTable[2];
-  if (origin.kind == KindHexWord) {
+  if (origin.kind == CodeHexWord) {
     LocationCounter = origin.value;
   } else if (IsByteLiteral(origin.kind)) {
     LocationCounter = static_cast<uint16_t>(LocationCounter + origin.value);
@@ -122,7 +119,7 @@ void SetOrigin() {
 void EmitDataList(bool words) {
   for (int k = 2; k <= TokenCount; ++k) {
     const Token& entry = TokenTable[k];
-    bool isItem = words ? entry.kind == KindHexWord : IsByteLiteral(entry.kind);
+    bool isItem = words ? entry.kind == CodeHexWord : IsByteLiteral(entry.kind);
     bool isComma = entry.text == ",";
     if (k % 2 == 0) {
       if (isItem && words) {
@@ -143,7 +140,7 @@ void EmitDataList(bool words) {
 
 void EmitText() {
   CheckTokenLimit(2);
-  if (TokenTable[2].kind != KindString) {
+  if (TokenTable[2].kind != CodeString) {
     AddLineMessage(": String expected.");
     return;
   }
@@ -167,7 +164,7 @@ void EmitFileBytes(std::FILE* file) {
 
 void IncludeFile() {
   CheckTokenLimit(2);
-  if (TokenTable[2].kind != KindString) {
+  if (TokenTable[2].kind != CodeString) {
     AddLineMessage(": String expected.");
     return;
   }
@@ -191,40 +188,55 @@ struct Directive {
   void (*handle)();
 };
 
+// In the order of DirectiveWords, so a directive's number picks its handler.
 constexpr Directive Directives[] = {
     {".org", SetOrigin},
+    {".binfile", IncludeFile},
     {".equ", DefineConstant},
     {".db", [] { EmitDataList(false); }},
     {".dw", [] { EmitDataList(true); }},
     {".dt", EmitText},
-    {".binfile", IncludeFile},
 };
 
-bool HandleDirective() {
-  for (const Directive& directive : Directives) {
-    if (TokenTable[1].text == directive.name) {
-      LineRecognised = true;
-      directive.handle();
-      return true;
-    }
+constexpr bool DirectivesFollowTheAnalyzer() {
+  for (size_t i = 0; i < DirectiveWords.size(); ++i) {
+    if (Directives[i].name != DirectiveWords[i])
+      return false;
   }
-  return false;
+  return std::size(Directives) == DirectiveWords.size();
+}
+static_assert(DirectivesFollowTheAnalyzer());
+
+bool HandleDirective() {
+  int number = DirectiveNumber(TokenTable[1].text);
+  if (number < 0)
+    return false;
+  LineRecognised = true;
+  Directives[number].handle();
+  return true;
+}
+
+void WritePendingPrefix() {
+  if (PendingPrefixLine == 0)
+    return;
+  LinePrefix = WordToText(static_cast<uint16_t>(PendingPrefixLine), 1, ' ');
+  PendingPrefixLine = 0;
 }
 
 void HandleLine(int32_t number) {
-  ShowStatusLineNumber(Pass1LineRow, static_cast<uint16_t>(number));
+  ShowPassProgress(Pass1LineRow, number);
   LineRecognised = false;
   SourceLine line = ReadLine(number);
   AnalyzeLine(line);
   TokenizeLine(line);
-  LinePrefix = WordToText(static_cast<uint16_t>(number), 1, ' ');
+  PendingPrefixLine = number;
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
   if (TokenCount == 0 && TokenTable[1].kind == KindEmpty)
     LineRecognised = true;
   if (TokenOverflow)
     AddLineMessage(": Too many stuff on line.");
-  if (TokenTable[1].kind == KindLabelDefinition) {
+  if (TokenTable[1].kind == CodeLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {
     HandleInstruction();
@@ -236,7 +248,15 @@ void HandleLine(int32_t number) {
 }  // namespace
 
 void AddLineMessage(std::string_view text) {
-  AddMessage(LinePrefix + std::string(text));
+  WritePendingPrefix();
+  std::string message = LinePrefix;
+  message += text;
+  AddMessage(message);
+}
+
+void ResetLinePrefix() {
+  LinePrefix.clear();
+  PendingPrefixLine = 0;
 }
 
 // An overflowing line has had its message already.
@@ -258,9 +278,14 @@ void ClearSymbolTables() {
 }
 
 void RunPass1() {
+  int32_t lastHandled = 0;
   for (int32_t number = 1; number <= CompiledLineCount; ++number) {
     if (SessionState.MessageCount >= MessageSlots)
       break;
     HandleLine(number);
+    lastHandled = number;
   }
+  if (lastHandled != 0)
+    ShowStatusLineNumber(Pass1LineRow, static_cast<uint16_t>(lastHandled));
+  WritePendingPrefix();
 }

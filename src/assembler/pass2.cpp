@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,6 @@ constexpr int LabelsRow = 9;
 constexpr int LabelsLineRow = 10;
 constexpr int ShortJumpRow = 12;
 constexpr int ShortJumpLineRow = 13;
-constexpr uint8_t KindLabelReference = 71;
 
 constexpr std::array<std::string_view, 10> JumpMnemonics = {
     "jmp", "jz", "jnz", "jc", "jnc", "call", "callz", "callnz", "callc", "callnc"};
@@ -35,10 +35,10 @@ bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view text)
 // The entry holding the tokenized line's label operand, or nullptr when the
 // line carries none.
 const Token* LabelOperand() {
-  if (IsOneOf(JumpMnemonics, TokenTable[1].text) && TokenTable[2].kind == KindLabelReference)
+  if (IsOneOf(JumpMnemonics, TokenTable[1].text) && TokenTable[2].kind == CodeLabelReference)
     return &TokenTable[2];
   if (IsOneOf(LoadMnemonics, TokenTable[1].text) && IsOneOf(LoadablePairs, TokenTable[2].text) &&
-      TokenTable[4].kind == KindLabelReference)
+      TokenTable[4].kind == CodeLabelReference)
     return &TokenTable[4];
   return nullptr;
 }
@@ -47,13 +47,21 @@ std::string LineCountText() {
   return "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' ');
 }
 
+// A label reference is a word that begins with "@": a line without one
+// carries no label operand and needs no analysis.
+bool MayCarryLabelOperand(const SourceLine& line) {
+  return std::memchr(line.data(), '@', line.size()) != nullptr;
+}
+
 // Reads forward from the line after lineCounter to the next line carrying a
 // label operand; nullptr when the source ends first.
 const Token* NextLabelOperand(int32_t& lineCounter) {
   while (lineCounter < CompiledLineCount) {
     ++lineCounter;
-    ShowStatusLineNumber(LabelsLineRow, static_cast<uint16_t>(lineCounter));
+    ShowPassProgress(LabelsLineRow, lineCounter);
     SourceLine line = ReadLine(lineCounter);
+    if (!MayCarryLabelOperand(line))
+      continue;
     AnalyzeLine(line);
     TokenizeLine(line);
     if (const Token* operand = LabelOperand())
@@ -65,7 +73,7 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
 void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
   bool found = false;
   for (int i = 1; i <= LabelCount; ++i) {
-    if (LabelTable[i].name != name)
+    if (!IsSameName(LabelTable[i].name, name))
       continue;
     uint16_t address = LabelTable[i].address;
     EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(address), UsageUsed,
@@ -102,5 +110,7 @@ void RunShortJumpStep() {
   ShowStatusText(ShortJumpRow, "Optimizing for short jumps...", ShortJumpAttribute);
   ShowStatusText(ShortJumpLineRow, LineCountText(), ShortJumpAttribute);
   for (int32_t line = 1; line <= CompiledLineCount; ++line)
-    ShowStatusLineNumber(ShortJumpLineRow, static_cast<uint16_t>(line), ShortJumpAttribute);
+    ShowPassProgress(ShortJumpLineRow, line, ShortJumpAttribute);
+  ShowStatusLineNumber(ShortJumpLineRow, static_cast<uint16_t>(CompiledLineCount),
+                       ShortJumpAttribute);
 }

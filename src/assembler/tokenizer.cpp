@@ -1,5 +1,7 @@
 #include "assembler/tokenizer.h"
 
+#include <cstring>
+
 #include "editor/analyzer.h"
 
 Token TokenTable[TokenSlots + 1];
@@ -8,22 +10,10 @@ bool TokenOverflow = false;
 
 namespace {
 
-constexpr uint8_t CodeIndirectHL = 6;
-constexpr uint8_t CodeIndirectBC = 15;
-constexpr uint8_t CodeIndirectDE = 16;
-constexpr uint8_t CodeFirstPair = 10;
-constexpr uint8_t CodeLastPair = 14;
-constexpr uint8_t CodeAddress = 20;
-constexpr uint8_t CodeHighAddress = 21;
-constexpr uint8_t CodeString = 40;
-constexpr uint8_t CodeOpcode = 50;
-constexpr uint8_t CodeDirective = 60;
-constexpr uint8_t CodeLabelDefinition = 70;
-constexpr uint8_t CodeLabelReference = 71;
-constexpr uint8_t CodeConstant = 80;
-constexpr uint8_t CodeVariable = 85;
-constexpr uint8_t CodeFirstBit = 100;
-constexpr uint8_t CodeLastBit = 107;
+constexpr int GuardColumn = 79;
+
+// The entries the previous call wrote; those after them are already empty.
+int LastEntryWritten = 0;
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9')
@@ -63,12 +53,6 @@ int64_t ParseDecimal(std::string_view text, int64_t limit) {
   return value;
 }
 
-bool IsRunCode(uint8_t code) {
-  return code == CodeString || code == CodeOpcode || code == CodeDirective ||
-         code == CodeLabelDefinition || code == CodeLabelReference || code == CodeConstant ||
-         code == CodeVariable || code == KindUnknown;
-}
-
 bool IsUpperCasedRun(uint8_t code) {
   return code == CodeLabelDefinition || code == CodeLabelReference || code == CodeConstant ||
          code == CodeVariable;
@@ -78,10 +62,36 @@ char UpperCased(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+bool HasEightBlankCodes(int column) {
+  constexpr uint64_t EightBlankCodes = 0x0101010101010101ULL * CodeBlank;
+  uint64_t codes;
+  std::memcpy(&codes, ColumnCode + column, sizeof codes);
+  return codes == EightBlankCodes;
+}
+
+// The first column from column on whose code is not a blank; most of a line
+// is blanks and comment, passed eight columns at a time (entry 79, the guard,
+// is a blank too).
+int SkipBlankCodes(int column) {
+  while (column + 8 <= GuardColumn + 1 && HasEightBlankCodes(column))
+    column += 8;
+  while (column <= LineWidth && ColumnCode[column] == CodeBlank)
+    ++column;
+  return column;
+}
+
+// The text keeps its buffer from line to line, so no call allocates once
+// the entries have grown to their longest texts.
+void SetText(std::string& text, std::string_view from) {
+  text.resize(from.size());
+  std::memcpy(text.data(), from.data(), from.size());
+}
+
 // Walks the columns once. Entries past the table are counted but not kept.
 struct TokenWriter {
   const SourceLine& line;
   int next = 1;
+  int lastWritten = 0;
   uint8_t lastKind = KindEmpty;
   uint8_t kindBeforeLast = KindEmpty;
 
@@ -95,15 +105,27 @@ struct TokenWriter {
     ++next;
   }
 
-  Token* Slot(int number) { return number <= TokenSlots ? &TokenTable[number] : nullptr; }
+  Token* Slot(int number) {
+    if (number > TokenSlots)
+      return nullptr;
+    lastWritten = number;
+    return &TokenTable[number];
+  }
 
   void Add(std::string_view text, uint8_t kind, uint16_t value) {
     if (Token* token = Slot(next)) {
-      token->text.assign(text);
+      SetText(token->text, text);
       token->kind = kind;
       token->value = value;
     }
     Counted(kind);
+  }
+
+  // A fixed-width token of width columns from first; returns the column
+  // after it.
+  int AddFixed(int first, int width, uint8_t code, uint16_t value) {
+    Add(Columns(first, width), code, value);
+    return first + width;
   }
 
   // The bit number sits in the entry after the operand without being
@@ -116,89 +138,114 @@ struct TokenWriter {
     }
   }
 
-  // Returns the column after the run.
+  // Returns the column after the run; column 78 never joins it.
   int AddRun(int first, uint8_t code) {
-    int column = first;
-    Token* token = Slot(next);
-    if (token != nullptr)
-      token->text.clear();
-    while (column < LineWidth && ColumnCode[column] == code) {
-      char c = static_cast<char>(line[column - 1]);
-      if (token != nullptr && token->text.size() < TokenTextWidth)
-        token->text.push_back(IsUpperCasedRun(code) ? UpperCased(c) : c);
-      ++column;
-    }
+    int after = first;
+    while (after < LineWidth && ColumnCode[after] == code)
+      ++after;
     uint8_t kind = code == CodeVariable ? KindVariable : code;
-    if (token != nullptr) {
+    int kept = after - first < TokenTextWidth ? after - first : TokenTextWidth;
+    if (Token* token = Slot(next)) {
+      SetText(token->text, Columns(first, kept));
+      if (IsUpperCasedRun(code)) {
+        for (char& c : token->text)
+          c = UpperCased(c);
+      }
       token->kind = kind;
       token->value = 0;
     }
     Counted(kind);
-    return column;
+    return after;
+  }
+
+  // Entries the previous call wrote beyond this call's become empty again.
+  void ClearEntriesAfter() {
+    for (int number = lastWritten + 1; number <= LastEntryWritten; ++number) {
+      TokenTable[number].text.clear();
+      TokenTable[number].kind = KindEmpty;
+      TokenTable[number].value = 0;
+    }
+    LastEntryWritten = lastWritten;
   }
 };
-
-void ClearTokenTable() {
-  for (Token& token : TokenTable) {
-    token.text.clear();
-    token.kind = KindEmpty;
-    token.value = 0;
-  }
-}
 
 }  // namespace
 
 int TokenizeLine(const SourceLine& text) {
-  ClearTokenTable();
   TokenWriter writer{text};
-  int column = 1;
+  int column = SkipBlankCodes(1);
   while (column <= LineWidth) {
     uint8_t code = ColumnCode[column];
-    if (code <= 7 && code != CodeIndirectHL) {
-      writer.Add(writer.Columns(column, 1), code, 0);
-    } else if (code == CodeIndirectHL || code == CodeIndirectBC || code == CodeIndirectDE) {
-      writer.Add(writer.Columns(column, 4), code, 0);
-      column += 3;
-    } else if (code >= CodeFirstPair && code <= CodeLastPair) {
-      writer.Add(writer.Columns(column, 2), code, 0);
-      column += 1;
-    } else if (code == CodeAddress || code == CodeHighAddress) {
-      writer.Add(writer.Columns(column, 7), code, ParseHexWord(writer.Columns(column + 1, 4)));
-      column += 6;
-    } else if (code == 30) {
-      writer.Add(writer.Columns(column, 3), code, ParseHexByte(writer.Columns(column, 2)));
-      column += 2;
-    } else if (code == 31) {
-      writer.Add(writer.Columns(column, 4), code, ParseDecByte(writer.Columns(column, 3)));
-      column += 3;
-    } else if (code == 32) {
-      writer.Add(writer.Columns(column, 9), code, ParseBinByte(writer.Columns(column, 8)));
-      column += 8;
-    } else if (code == 35) {
-      writer.Add(writer.Columns(column, 5), code, ParseHexWord(writer.Columns(column, 4)));
-      column += 4;
-    } else if (code == 36) {
-      writer.Add(writer.Columns(column, 6), code, ParseDecWord(writer.Columns(column, 5)));
-      column += 5;
-    } else if (code == 37) {
-      writer.Add(writer.Columns(column, 17), code, ParseBinWord(writer.Columns(column, 16)));
-      column += 16;
-    } else if (code >= CodeFirstBit && code <= CodeLastBit) {
-      char bitText[] = {static_cast<char>(text[column - 1]), '.', 'b'};
-      writer.Add(std::string_view(bitText, 3), code, 0);
-      writer.AddBitNumber(ParseDecByte(writer.Columns(column + 2, 1)));
-      column += 2;
-    } else if (code == KindComma) {
-      writer.Add(",", KindComma, 0);
-    } else if (IsRunCode(code)) {
-      // A run that reaches column 78 ends the line: column 78 never joins it.
-      column = writer.AddRun(column, code);
-      if (column >= LineWidth)
+    switch (code) {
+      case CodeRegisterB:
+      case CodeRegisterC:
+      case CodeRegisterD:
+      case CodeRegisterE:
+      case CodeRegisterH:
+      case CodeRegisterL:
+      case CodeRegisterA:
+      case CodeComma:
+        column = writer.AddFixed(column, 1, code, 0);
         break;
-      continue;
+      case CodeIndirectHL:
+      case CodeIndirectBC:
+      case CodeIndirectDE:
+        column = writer.AddFixed(column, 4, code, 0);
+        break;
+      case CodePairBC:
+      case CodePairDE:
+      case CodePairHL:
+      case CodePairSP:
+      case CodePairAF:
+        column = writer.AddFixed(column, 2, code, 0);
+        break;
+      case CodeAddress:
+      case CodeHighAddress:
+        column = writer.AddFixed(column, 7, code, ParseHexWord(writer.Columns(column + 1, 4)));
+        break;
+      case CodeHexByte:
+        column = writer.AddFixed(column, 3, code, ParseHexByte(writer.Columns(column, 2)));
+        break;
+      case CodeDecByte:
+        column = writer.AddFixed(column, 4, code, ParseDecByte(writer.Columns(column, 3)));
+        break;
+      case CodeBinByte:
+        column = writer.AddFixed(column, 9, code, ParseBinByte(writer.Columns(column, 8)));
+        break;
+      case CodeHexWord:
+        column = writer.AddFixed(column, 5, code, ParseHexWord(writer.Columns(column, 4)));
+        break;
+      case CodeDecWord:
+        column = writer.AddFixed(column, 6, code, ParseDecWord(writer.Columns(column, 5)));
+        break;
+      case CodeBinWord:
+        column = writer.AddFixed(column, 17, code, ParseBinWord(writer.Columns(column, 16)));
+        break;
+      case CodeString:
+      case CodeOpcode:
+      case CodeDirective:
+      case CodeLabelDefinition:
+      case CodeLabelReference:
+      case CodeConstant:
+      case CodeVariable:
+      case CodeUnknown:
+        column = writer.AddRun(column, code);
+        // A run that reaches column 78 ends the line.
+        if (column >= LineWidth)
+          column = LineWidth + 1;
+        break;
+      default:
+        if (code >= CodeBitOperandB && code <= CodeBitOperandA) {
+          char bitText[] = {static_cast<char>(text[column - 1]), '.', 'b'};
+          writer.Add(std::string_view(bitText, 3), code, 0);
+          writer.AddBitNumber(ParseDecByte(writer.Columns(column + 2, 1)));
+          column += 3;
+        } else {
+          column = SkipBlankCodes(column + 1);
+        }
     }
-    ++column;
   }
+  writer.ClearEntriesAfter();
   int count = writer.next - 1;
   // A single unrecognised word at the end of a line is not counted; two or
   // more in a row all are.

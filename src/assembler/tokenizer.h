@@ -5,17 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "editor/analyzer.h"
 #include "store/line_store.h"
 
 constexpr int TokenSlots = 40;
 constexpr int TokenTextWidth = 40;
 
-// Kinds beyond the column codes the analyzer gives.
+// A token's kind is the TokenCode of its columns, except for these.
 constexpr uint8_t KindBitNumber = 0;  // the entry after a bit operand
-constexpr uint8_t KindVariable = 81;
-constexpr uint8_t KindComma = 253;
-constexpr uint8_t KindEmpty = 254;
-constexpr uint8_t KindUnknown = 255;
+constexpr uint8_t KindVariable = 81;  // the columns carry CodeVariable
+constexpr uint8_t KindComma = CodeComma;
+constexpr uint8_t KindEmpty = CodeBlank;
+constexpr uint8_t KindUnknown = CodeUnknown;
 
 struct Token {
   std::string text;  // at most 40 characters

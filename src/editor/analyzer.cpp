@@ -1,7 +1,8 @@
 #include "editor/analyzer.h"
 
-#include <array>
-#include <string_view>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "assembler/tokenizer.h"
 #include "shell/session.h"
@@ -12,77 +13,168 @@ uint8_t ColumnCode[80];
 namespace {
 
 constexpr int GuardRight = 79;
-constexpr uint8_t CodeComma = 253;
-constexpr uint8_t CodeBlank = 254;
-constexpr uint8_t CodeUnknown = 255;
-constexpr uint8_t CodeString = 40;
-constexpr uint8_t CodeOpcode = 50;
-constexpr uint8_t CodeDirective = 60;
-constexpr uint8_t CodeLabelDefinition = 70;
-constexpr uint8_t CodeLabelReference = 71;
-constexpr uint8_t CodeConstant = 80;
-constexpr uint8_t CodeVariable = 85;
-constexpr uint8_t CodeBitOperand = 100;
-
-constexpr std::array<std::string_view, 44> Opcodes = {
-    "nop", "mov",  "ld",    "ldi",  "inc",   "dec",  "and",  "or",    "xor",    "not",   "cpl",
-    "cma", "add",  "sub",   "cmp",  "bit",   "test", "res",  "clr",   "set",    "swap",  "push",
-    "pop", "jmp",  "jz",    "jnz",  "jc",    "jnc",  "call", "callz", "callnz", "callc", "callnc",
-    "ret", "retz", "retnz", "retc", "retnc", "reti", "daa",  "di",    "ei",     "rst",   "halt"};
-
-constexpr std::array<std::string_view, 6> Directives = {".org", ".binfile", ".equ",
-                                                        ".db",  ".dw",      ".dt"};
+// Every listed word has at most eight characters, so one number holds it.
+constexpr size_t PackedWidth = 8;
+constexpr int HashSlots = 256;
 
 // Columns 0 and 79 are guards that always hold a blank.
 using WorkingCopy = std::array<char, 80>;
+
+// A run of columns that no step has claimed yet, from first to after - 1.
+struct Run {
+  int first;
+  int after;
+};
+// Runs are separated by at least one column, so 78 columns hold at most 39.
+// Only the first count entries are written, so the list is not cleared.
+struct RunList {
+  Run runs[40];
+  int count = 0;
+};
+
+// The double quotes' span; empty when first is 0.
+struct StringSpan {
+  int first = 0;
+  int last = -1;
+};
 
 bool IsDelimiterCode(uint8_t code) {
   return code == CodeComma || code == CodeBlank;
 }
 
+// Tokens are short: a plain loop beats a call to memset.
 void Claim(int first, int length, uint8_t syntaxClass, uint8_t code) {
-  for (int i = first; i < first + length; ++i) {
-    ColumnClass[i] = syntaxClass;
-    ColumnCode[i] = code;
+  for (int column = first; column < first + length; ++column) {
+    ColumnClass[column] = syntaxClass;
+    ColumnCode[column] = code;
   }
+}
+
+// The listed words, found through a small perfect hash: each word packed into
+// one number (first character lowest), times a multiplier that gives every
+// listed word its own slot among 256.
+constexpr uint64_t PackWord(std::string_view word) {
+  uint64_t packed = 0;
+  for (size_t i = 0; i < word.size() && i < PackedWidth; ++i)
+    packed |= uint64_t{static_cast<uint8_t>(word[i])} << (8 * i);
+  return packed;
+}
+
+constexpr int HashSlot(uint64_t packed, uint64_t multiplier) {
+  return static_cast<int>((packed * multiplier) >> 56);
+}
+
+template <typename Visit>
+constexpr void ForEachListedWord(Visit visit) {
+  for (std::string_view word : OpcodeWords)
+    visit(word);
+  for (std::string_view word : DirectiveWords)
+    visit(word);
+}
+
+constexpr uint64_t FindMultiplier() {
+  uint64_t candidate = 0x9E3779B97F4A7C15;
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    bool used[HashSlots] = {};
+    bool clash = false;
+    ForEachListedWord([&](std::string_view word) {
+      int slot = HashSlot(PackWord(word), candidate);
+      clash = clash || used[slot];
+      used[slot] = true;
+    });
+    if (!clash)
+      return candidate;
+    candidate = (candidate * 6364136223846793005 + 1442695040888963407) | 1;
+  }
+  return 0;
+}
+
+constexpr uint64_t Multiplier = FindMultiplier();
+static_assert(Multiplier != 0, "no multiplier separates the listed words");
+
+struct ListedWord {
+  uint64_t packed = 0;
+  uint8_t length = 0;  // 0: a free slot
+  int8_t opcode = -1;
+  int8_t directive = -1;
+};
+
+constexpr std::array<ListedWord, HashSlots> MakeWordSlots() {
+  std::array<ListedWord, HashSlots> slots{};
+  for (size_t i = 0; i < OpcodeWords.size(); ++i) {
+    ListedWord& slot = slots[HashSlot(PackWord(OpcodeWords[i]), Multiplier)];
+    slot = {PackWord(OpcodeWords[i]), static_cast<uint8_t>(OpcodeWords[i].size()),
+            static_cast<int8_t>(i), -1};
+  }
+  for (size_t i = 0; i < DirectiveWords.size(); ++i) {
+    ListedWord& slot = slots[HashSlot(PackWord(DirectiveWords[i]), Multiplier)];
+    slot = {PackWord(DirectiveWords[i]), static_cast<uint8_t>(DirectiveWords[i].size()), -1,
+            static_cast<int8_t>(i)};
+  }
+  return slots;
+}
+
+constexpr std::array<ListedWord, HashSlots> WordSlots = MakeWordSlots();
+
+const ListedWord* FindListedWord(std::string_view word) {
+  if (word.empty() || word.size() > PackedWidth)
+    return nullptr;
+  uint64_t packed = PackWord(word);
+  const ListedWord& slot = WordSlots[HashSlot(packed, Multiplier)];
+  if (slot.length != word.size() || slot.packed != packed)
+    return nullptr;
+  return &slot;
 }
 
 // The CPU's 3-bit number of a register letter, or -1.
 int RegisterNumber(char c) {
   switch (c) {
     case 'B':
-      return 0;
+      return CodeRegisterB;
     case 'C':
-      return 1;
+      return CodeRegisterC;
     case 'D':
-      return 2;
+      return CodeRegisterD;
     case 'E':
-      return 3;
+      return CodeRegisterE;
     case 'H':
-      return 4;
+      return CodeRegisterH;
     case 'L':
-      return 5;
+      return CodeRegisterL;
     case 'A':
-      return 7;
+      return CodeRegisterA;
     default:
       return -1;
   }
 }
 
-bool AllOf(std::string_view text, bool (*test)(uint8_t)) {
-  for (char c : text) {
-    if (!test(static_cast<uint8_t>(c)))
+bool AllOf(const char* text, int count, bool (*test)(uint8_t)) {
+  for (int i = 0; i < count; ++i) {
+    if (!test(static_cast<uint8_t>(text[i])))
       return false;
   }
   return true;
 }
 
-int TextEnd(const WorkingCopy& line) {
-  for (int column = LineWidth; column >= 1; --column) {
-    if (line[column] != ' ')
-      return column + 1;
+// One backward scan, eight columns at a time: the bytes of a word that are
+// not blanks stay set after an exclusive or with eight blanks, and the
+// highest of them is the last non-blank column. The first word overlaps the
+// second, whose columns are known to be blanks by then.
+int TextEnd(const SourceLine& text) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t EightBlanks = 0x2020202020202020;
+  constexpr int WordWidth = 8;
+  for (int offset = LineWidth - WordWidth;; offset = std::max(offset - WordWidth, 0)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + offset, sizeof word);
+    uint64_t nonBlanks = word ^ EightBlanks;
+    if (nonBlanks != 0) {
+      int lastByte = (63 - std::countl_zero(nonBlanks)) / 8;
+      return offset + lastByte + 2;
+    }
+    if (offset == 0)
+      return 0;
   }
-  return 0;
 }
 
 // Steps that cover "columns 1 to the text end" include the blank just after
@@ -91,191 +183,260 @@ int LastColumn(int end) {
   return end < LineWidth ? end : LineWidth;
 }
 
-void MarkString(const WorkingCopy& line, int end) {
-  int first = 0;
-  int last = 0;
-  for (int column = 1; column < end; ++column) {
-    if (line[column] != '"')
-      continue;
-    if (first == 0)
-      first = column;
-    last = column;
-  }
-  if (first == 0)
-    return;
+// 80 entries of the value for the text, then 80 of the value after it: the
+// 78 entries from 80 - k on give columns 1 to 78 with k columns of text.
+template <uint8_t InText, uint8_t AfterText>
+constexpr std::array<uint8_t, 160> MakeRowPattern() {
+  std::array<uint8_t, 160> pattern{};
+  for (size_t i = 0; i < pattern.size(); ++i)
+    pattern[i] = i < 80 ? InText : AfterText;
+  return pattern;
+}
+constexpr auto ClassPattern = MakeRowPattern<ClassError, ClassSeparator>();
+constexpr auto CodePattern = MakeRowPattern<CodeUnknown, CodeBlank>();
+
+void ResetColumns(int end) {
+  int inText = LastColumn(end);
+  std::memcpy(ColumnClass + 1, ClassPattern.data() + 80 - inText, LineWidth);
+  std::memcpy(ColumnCode + 1, CodePattern.data() + 80 - inText, LineWidth);
+  ColumnClass[0] = ColumnClass[GuardRight] = ClassSeparator;
+  ColumnCode[0] = ColumnCode[GuardRight] = CodeBlank;
+  SessionState.HasString = 0;
+}
+
+StringSpan MarkString(const WorkingCopy& line, int end) {
+  StringSpan span;
+  const void* quote = std::memchr(line.data() + 1, '"', end - 1);
+  if (quote == nullptr)
+    return span;
+  span.first = static_cast<int>(static_cast<const char*>(quote) - line.data());
+  span.last = end - 1;
+  while (line[span.last] != '"')
+    --span.last;
   SessionState.HasString = 1;
-  SessionState.StringLength = first + 1 < last ? static_cast<uint8_t>(last - first - 1) : 0;
-  Claim(first, last - first + 1, ClassString, CodeString);
+  SessionState.StringLength =
+      span.first + 1 < span.last ? static_cast<uint8_t>(span.last - span.first - 1) : 0;
+  Claim(span.first, span.last - span.first + 1, ClassString, CodeString);
+  return span;
 }
 
-void MarkComment(const WorkingCopy& line, int end) {
-  for (int column = 1; column < end; ++column) {
-    if (line[column] == ';' && ColumnClass[column] != ClassString) {
+// Returns the column where the comment starts, or 0.
+int MarkComment(const WorkingCopy& line, int end, const StringSpan& span) {
+  int from = 1;
+  while (from < end) {
+    const void* found = std::memchr(line.data() + from, ';', end - from);
+    if (found == nullptr)
+      return 0;
+    int column = static_cast<int>(static_cast<const char*>(found) - line.data());
+    if (span.first == 0 || column < span.first || column > span.last) {
       Claim(column, LastColumn(end) - column + 1, ClassComment, CodeBlank);
-      return;
+      return column;
     }
+    from = span.last + 1;
   }
+  return 0;
 }
 
-void MarkSeparators(const WorkingCopy& line, int end) {
-  for (int column = 1; column <= LastColumn(end); ++column) {
-    if (ColumnClass[column] != ClassError)
+// Columns first to last, none of them in the string.
+void MarkSeparatorsIn(const WorkingCopy& line, int first, int last, RunList& list) {
+  int runStart = 0;
+  for (int column = first; column <= last; ++column) {
+    char c = line[column];
+    if (c != ' ' && c != ',') {
+      if (runStart == 0)
+        runStart = column;
       continue;
-    if (line[column] == ',')
-      Claim(column, 1, ClassSeparator, CodeComma);
-    if (line[column] == ' ')
-      Claim(column, 1, ClassSeparator, CodeBlank);
+    }
+    ColumnClass[column] = ClassSeparator;
+    ColumnCode[column] = c == ',' ? CodeComma : CodeBlank;
+    if (runStart != 0)
+      list.runs[list.count++] = {runStart, column};
+    runStart = 0;
   }
+  if (runStart != 0)
+    list.runs[list.count++] = {runStart, last + 1};
+}
+
+// Blanks and commas outside the string become separators; what lies between
+// them is gathered as the runs that the two remaining steps look at.
+RunList MarkSeparators(const WorkingCopy& line, int last, const StringSpan& span) {
+  RunList list;
+  if (span.first == 0 || span.first > last) {
+    MarkSeparatorsIn(line, 1, last, list);
+    return list;
+  }
+  MarkSeparatorsIn(line, 1, span.first - 1, list);
+  MarkSeparatorsIn(line, span.last + 1, last, list);
+  return list;
 }
 
 struct ShapeMatch {
-  int length = 0;
   uint8_t syntaxClass = ClassError;
   uint8_t code = CodeUnknown;
+  bool Found() const { return syntaxClass != ClassError; }
 };
 
-// Each shape reads the longest text it could need; a shorter line leaves
-// guard blanks there, which no shape accepts.
-ShapeMatch HexByte(std::string_view s) {
-  if (AllOf(s.substr(0, 2), IsHexDigit) && s[2] == 'h')
-    return {3, ClassValue, 30};
+ShapeMatch HexByte(const char* s) {
+  if (AllOf(s, 2, IsHexDigit) && s[2] == 'h')
+    return {ClassValue, CodeHexByte};
   return {};
 }
-ShapeMatch DecByte(std::string_view s) {
-  if (AllOf(s.substr(0, 3), IsDecimalDigit) && s[3] == 'd' && ParseDecWord(s.substr(0, 3)) <= 255)
-    return {4, ClassValue, 31};
+ShapeMatch DecByte(const char* s) {
+  if (AllOf(s, 3, IsDecimalDigit) && s[3] == 'd' && ParseDecWord({s, 3}) <= 255)
+    return {ClassValue, CodeDecByte};
   return {};
 }
-ShapeMatch BinByte(std::string_view s) {
-  if (AllOf(s.substr(0, 8), IsBinaryDigit) && s[8] == 'b')
-    return {9, ClassValue, 32};
+ShapeMatch BinByte(const char* s) {
+  if (AllOf(s, 8, IsBinaryDigit) && s[8] == 'b')
+    return {ClassValue, CodeBinByte};
   return {};
 }
-ShapeMatch HexWord(std::string_view s) {
-  if (AllOf(s.substr(0, 4), IsHexDigit) && s[4] == 'h')
-    return {5, ClassValue, 35};
+ShapeMatch HexWord(const char* s) {
+  if (AllOf(s, 4, IsHexDigit) && s[4] == 'h')
+    return {ClassValue, CodeHexWord};
   return {};
 }
-ShapeMatch DecWord(std::string_view s) {
-  if (AllOf(s.substr(0, 5), IsDecimalDigit) && s[5] == 'd' && ParseDecLong(s.substr(0, 5)) <= 65535)
-    return {6, ClassValue, 36};
+ShapeMatch DecWord(const char* s) {
+  if (AllOf(s, 5, IsDecimalDigit) && s[5] == 'd' && ParseDecLong({s, 5}) <= 65535)
+    return {ClassValue, CodeDecWord};
   return {};
 }
-ShapeMatch BinWord(std::string_view s) {
-  if (AllOf(s.substr(0, 16), IsBinaryDigit) && s[16] == 'b')
-    return {17, ClassValue, 37};
+ShapeMatch BinWord(const char* s) {
+  if (AllOf(s, 16, IsBinaryDigit) && s[16] == 'b')
+    return {ClassValue, CodeBinWord};
   return {};
 }
-ShapeMatch Register(std::string_view s) {
+ShapeMatch Register(const char* s) {
   int number = RegisterNumber(s[0]);
   if (number >= 0)
-    return {1, ClassRegister, static_cast<uint8_t>(number)};
+    return {ClassRegister, static_cast<uint8_t>(number)};
   return {};
 }
-ShapeMatch RegisterPair(std::string_view s) {
+ShapeMatch RegisterPair(const char* s) {
   constexpr std::array<std::string_view, 5> Pairs = {"BC", "DE", "HL", "SP", "AF"};
   for (size_t i = 0; i < Pairs.size(); ++i) {
-    if (s.substr(0, 2) == Pairs[i])
-      return {2, ClassRegister, static_cast<uint8_t>(10 + i)};
+    if (std::string_view(s, 2) == Pairs[i])
+      return {ClassRegister, static_cast<uint8_t>(CodePairBC + i)};
   }
   return {};
 }
-ShapeMatch IndirectPair(std::string_view s) {
+ShapeMatch IndirectPair(const char* s) {
   if (s[0] != '[' || s[3] != ']')
     return {};
-  std::string_view pair = s.substr(1, 2);
+  std::string_view pair(s + 1, 2);
   if (pair == "BC")
-    return {4, ClassAddress, 15};
+    return {ClassAddress, CodeIndirectBC};
   if (pair == "DE")
-    return {4, ClassAddress, 16};
+    return {ClassAddress, CodeIndirectDE};
   if (pair == "HL")
-    return {4, ClassAddress, 6};
+    return {ClassAddress, CodeIndirectHL};
   return {};
 }
-ShapeMatch BitOperand(std::string_view s) {
+ShapeMatch BitOperand(const char* s) {
   int number = RegisterNumber(s[0]);
   if (number >= 0 && s[1] == '.' && s[2] >= '0' && s[2] <= '7')
-    return {3, ClassRegister, static_cast<uint8_t>(CodeBitOperand + number)};
+    return {ClassRegister, static_cast<uint8_t>(CodeBitOperandB + number)};
   return {};
 }
-ShapeMatch Address(std::string_view s) {
-  if (s[0] != '[' || !AllOf(s.substr(1, 4), IsHexDigit) || s[5] != 'h' || s[6] != ']')
+ShapeMatch Address(const char* s) {
+  if (s[0] != '[' || !AllOf(s + 1, 4, IsHexDigit) || s[5] != 'h' || s[6] != ']')
     return {};
-  return {7, ClassAddress, static_cast<uint8_t>(s.substr(1, 2) == "FF" ? 21 : 20)};
+  return {ClassAddress, std::string_view(s + 1, 2) == "FF" ? CodeHighAddress : CodeAddress};
 }
 
-constexpr std::array<ShapeMatch (*)(std::string_view), 11> Shapes = {
-    HexByte,  DecByte,      BinByte,      HexWord,    DecWord, BinWord,
-    Register, RegisterPair, IndirectPair, BitOperand, Address};
-
-// The longest shape is 17 columns; the text is padded with blanks past the
-// guard so every shape can read its full length.
-using ShapeWindow = std::array<char, 80 + 17>;
-
-void MarkFixedShapes(const ShapeWindow& padded, int end) {
-  std::string_view all(padded.data(), padded.size());
-  for (int column = 1; column < end; ++column) {
-    for (auto shape : Shapes) {
-      if (ColumnClass[column] != ClassError)
-        break;
-      ShapeMatch match = shape(all.substr(column));
-      if (match.length == 0)
-        continue;
-      int after = column + match.length;
-      if (after - 1 >= end)
-        continue;
-      if (!IsDelimiterCode(ColumnCode[column - 1]) || !IsDelimiterCode(ColumnCode[after]))
-        continue;
-      Claim(column, match.length, match.syntaxClass, match.code);
-    }
+// A shape needs a delimiter on both sides, so it covers a whole run and the
+// run's length picks the shapes to try. Where two shapes share a length they
+// are tried in the order of the shape table: hexadecimal byte (1), decimal
+// byte (2), binary byte (3), hexadecimal word (4), decimal word (5), binary
+// word (6), register (7), pair (8), indirect pair (9), bit operand (10),
+// address (11).
+ShapeMatch MatchShape(const char* s, int length) {
+  switch (length) {
+    case 1:
+      return Register(s);
+    case 2:
+      return RegisterPair(s);
+    case 3:
+      if (ShapeMatch match = HexByte(s); match.Found())
+        return match;
+      return BitOperand(s);
+    case 4:
+      if (ShapeMatch match = DecByte(s); match.Found())
+        return match;
+      return IndirectPair(s);
+    case 5:
+      return HexWord(s);
+    case 6:
+      return DecWord(s);
+    case 7:
+      return Address(s);
+    case 9:
+      return BinByte(s);
+    case 17:
+      return BinWord(s);
+    default:
+      return {};
   }
 }
 
-template <size_t N>
-bool IsListed(const std::array<std::string_view, N>& list, std::string_view word) {
-  for (std::string_view entry : list) {
-    if (entry == word)
-      return true;
-  }
-  return false;
-}
-
-// Later rules replace what earlier ones gave, so a word like "@x:" ends as
-// a label reference.
-void ClassifyWord(std::string_view word, int first) {
-  int length = static_cast<int>(word.size());
-  if (IsListed(Opcodes, word))
-    Claim(first, length, ClassOpcode, CodeOpcode);
-  if (IsListed(Directives, word))
-    Claim(first, length, ClassDirective, CodeDirective);
-  if (word.back() == ':')
-    Claim(first, length, ClassLabel, CodeLabelDefinition);
-  if (word.front() == '@')
-    Claim(first, length, ClassLabel, CodeLabelReference);
-  if (word.front() == '!')
-    Claim(first, length, ClassConstant, CodeConstant);
-  if (word.front() == '?')
-    Claim(first, length, ClassVariable, CodeVariable);
-}
-
-void MarkWords(const WorkingCopy& line, int end) {
-  int column = 1;
-  while (column < end) {
-    bool starts = ColumnClass[column] == ClassError &&
-                  (line[column - 1] == ' ' || line[column - 1] == ',') && line[column] != ' ';
-    if (!starts) {
-      ++column;
+// The delimiter test reads codes: a run after a string's closing quote or
+// before its opening quote is no token.
+void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
+  for (int i = 0; i < list.count; ++i) {
+    const Run& run = list.runs[i];
+    if (!IsDelimiterCode(ColumnCode[run.first - 1]) || !IsDelimiterCode(ColumnCode[run.after]))
       continue;
-    }
-    int after = column;
-    while (after < end && ColumnClass[after] == ClassError && line[after] != ' ')
-      ++after;
-    ClassifyWord(std::string_view(line.data() + column, after - column), column);
-    column = after;
+    int length = run.after - run.first;
+    ShapeMatch match = MatchShape(line.data() + run.first, length);
+    if (match.Found())
+      Claim(run.first, length, match.syntaxClass, match.code);
+  }
+}
+
+// The six rules in order; each one that matches replaces what an earlier one
+// gave, so a word like "@x:" ends as a label reference.
+void ClassifyWord(std::string_view word, int first) {
+  ShapeMatch rule;
+  const ListedWord* listed = FindListedWord(word);
+  if (listed != nullptr && listed->opcode >= 0)
+    rule = {ClassOpcode, CodeOpcode};
+  if (listed != nullptr && listed->directive >= 0)
+    rule = {ClassDirective, CodeDirective};
+  if (word.back() == ':')
+    rule = {ClassLabel, CodeLabelDefinition};
+  if (word.front() == '@')
+    rule = {ClassLabel, CodeLabelReference};
+  if (word.front() == '!')
+    rule = {ClassConstant, CodeConstant};
+  if (word.front() == '?')
+    rule = {ClassVariable, CodeVariable};
+  if (rule.Found())
+    Claim(first, static_cast<int>(word.size()), rule.syntaxClass, rule.code);
+}
+
+// A word starts after a blank or a comma (the guard column counts as a
+// blank), so text glued to a closing quote is none.
+void MarkWords(const WorkingCopy& line, const RunList& list) {
+  for (int i = 0; i < list.count; ++i) {
+    const Run& run = list.runs[i];
+    char before = line[run.first - 1];
+    if (ColumnClass[run.first] != ClassError || (before != ' ' && before != ','))
+      continue;
+    ClassifyWord(std::string_view(line.data() + run.first, run.after - run.first), run.first);
   }
 }
 
 }  // namespace
+
+int OpcodeNumber(std::string_view word) {
+  const ListedWord* listed = FindListedWord(word);
+  return listed != nullptr ? listed->opcode : -1;
+}
+
+int DirectiveNumber(std::string_view word) {
+  const ListedWord* listed = FindListedWord(word);
+  return listed != nullptr ? listed->directive : -1;
+}
 
 bool IsBinaryDigit(uint8_t c) {
   return c == '0' || c == '1';
@@ -287,31 +448,24 @@ bool IsHexDigit(uint8_t c) {
   return IsDecimalDigit(c) || (c >= 'A' && c <= 'F');
 }
 
+// The text end is found on the line itself, so the blank line is done
+// before any copy is made.
 void AnalyzeLine(const SourceLine& text) {
-  ShapeWindow padded;
-  padded.fill(' ');
-  for (int column = 1; column <= LineWidth; ++column)
-    padded[column] = static_cast<char>(text[column - 1]);
-  WorkingCopy line;
-  std::copy(padded.begin(), padded.begin() + line.size(), line.begin());
-
-  int end = TextEnd(line);
-  for (int column = 1; column <= LineWidth; ++column) {
-    bool inText = column <= end;
-    ColumnClass[column] = inText ? ClassError : ClassSeparator;
-    ColumnCode[column] = inText ? CodeUnknown : CodeBlank;
-  }
-  ColumnClass[0] = ClassSeparator;
-  ColumnClass[GuardRight] = ClassSeparator;
-  ColumnCode[0] = CodeBlank;
-  ColumnCode[GuardRight] = CodeBlank;
-  SessionState.HasString = 0;
+  int end = TextEnd(text);
+  ResetColumns(end);
   if (end == 0)
     return;
 
-  MarkString(line, end);
-  MarkComment(line, end);
-  MarkSeparators(line, end);
-  MarkFixedShapes(padded, end);
-  MarkWords(line, end);
+  WorkingCopy line;
+  line[0] = ' ';
+  std::memcpy(line.data() + 1, text.data(), LineWidth);
+  line[GuardRight] = ' ';
+
+  StringSpan span = MarkString(line, end);
+  int comment = MarkComment(line, end, span);
+  // A comment reaches the text end: only the columns before it hold tokens.
+  int last = comment != 0 ? comment - 1 : LastColumn(end);
+  RunList runs = MarkSeparators(line, last, span);
+  MarkFixedShapes(line, runs);
+  MarkWords(line, runs);
 }

@@ -2,7 +2,9 @@
 // Gives each of a line's 78 columns a syntax class and a token code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "store/line_store.h"
 
@@ -21,12 +23,67 @@ enum SyntaxClass : uint8_t {
   ClassError = 32,
 };
 
+// The code every column of a recognised token carries. A register's code is
+// its 3-bit CPU number, so [HL] sits between L and A; a pair's code is 10 +
+// its 2-bit number; a bit operand's is 100 + its register's number.
+enum TokenCode : uint8_t {
+  CodeRegisterB = 0,
+  CodeRegisterC = 1,
+  CodeRegisterD = 2,
+  CodeRegisterE = 3,
+  CodeRegisterH = 4,
+  CodeRegisterL = 5,
+  CodeIndirectHL = 6,
+  CodeRegisterA = 7,
+  CodePairBC = 10,
+  CodePairDE = 11,
+  CodePairHL = 12,
+  CodePairSP = 13,
+  CodePairAF = 14,
+  CodeIndirectBC = 15,
+  CodeIndirectDE = 16,
+  CodeAddress = 20,
+  CodeHighAddress = 21,
+  CodeHexByte = 30,
+  CodeDecByte = 31,
+  CodeBinByte = 32,
+  CodeHexWord = 35,
+  CodeDecWord = 36,
+  CodeBinWord = 37,
+  CodeString = 40,
+  CodeOpcode = 50,
+  CodeDirective = 60,
+  CodeLabelDefinition = 70,
+  CodeLabelReference = 71,
+  CodeConstant = 80,
+  CodeVariable = 85,
+  CodeBitOperandB = 100,
+  CodeBitOperandA = 107,
+  CodeComma = 253,
+  CodeBlank = 254,
+  CodeUnknown = 255,
+};
+
+constexpr std::array<std::string_view, 44> OpcodeWords = {
+    "nop", "mov",  "ld",    "ldi",  "inc",   "dec",  "and",  "or",    "xor",    "not",   "cpl",
+    "cma", "add",  "sub",   "cmp",  "bit",   "test", "res",  "clr",   "set",    "swap",  "push",
+    "pop", "jmp",  "jz",    "jnz",  "jc",    "jnc",  "call", "callz", "callnz", "callc", "callnc",
+    "ret", "retz", "retnz", "retc", "retnc", "reti", "daa",  "di",    "ei",     "rst",   "halt"};
+
+constexpr std::array<std::string_view, 6> DirectiveWords = {".org", ".binfile", ".equ",
+                                                            ".db",  ".dw",      ".dt"};
+
 // Entries 1 to 78 describe columns 1 to 78; 0 and 79 are guard columns.
 extern uint8_t ColumnClass[80];
 extern uint8_t ColumnCode[80];
 
 // Fills ColumnClass, ColumnCode, and SessionState's HasString and StringLength.
 void AnalyzeLine(const SourceLine& text);
+
+// The word's position in OpcodeWords or DirectiveWords, or -1 when it is not
+// listed there (compared exactly, letter case included).
+int OpcodeNumber(std::string_view word);
+int DirectiveNumber(std::string_view word);
 
 bool IsBinaryDigit(uint8_t c);
 bool IsDecimalDigit(uint8_t c);

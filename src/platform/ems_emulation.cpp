@@ -1,5 +1,10 @@
 #include "platform/ems_emulation.h"
 
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
 constexpr int PageBytes16K = 16384;
@@ -17,9 +22,28 @@ struct EmsEmulationRecord {
 };
 
 EmsEmulationRecord Emulation;
-uint8_t PagePool[EmulatedDefaultPages][PageBytes16K];
+// The pages start at the first 2 MB boundary inside PoolArea, so the kernel
+// can back them with huge pages: a full store touches 4 MB, which in small
+// pages costs a thousand page faults on its first clearing.
+constexpr size_t HugePageBytes = size_t{2} << 20;
+constexpr size_t PoolBytes = size_t{EmulatedDefaultPages} * PageBytes16K;
+uint8_t PoolArea[PoolBytes + HugePageBytes];
+bool PoolAdvised = false;
+
+uint8_t* PoolStart() {
+  auto area = reinterpret_cast<uintptr_t>(PoolArea);
+  return PoolArea + (HugePageBytes - area % HugePageBytes) % HugePageBytes;
+}
 // What the frame shows before any page is mapped into it.
 uint8_t UnmappedWindow[PageBytes16K];
+
+// Only advice: where huge pages are not offered the pool works as before.
+void AdviseHugePages() {
+  if (PoolAdvised)
+    return;
+  PoolAdvised = true;
+  madvise(PoolStart(), PoolBytes, MADV_HUGEPAGE);
+}
 
 uint16_t CountFreePages() {
   uint16_t count = 0;
@@ -96,6 +120,7 @@ uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle) {
     Emulation.owner[page] = static_cast<uint8_t>(newHandle);
     ++given;
   }
+  AdviseHugePages();
   Emulation.handleOpen[newHandle] = true;
   Emulation.handlePages[newHandle] = pages;
   handle = static_cast<uint16_t>(newHandle);
@@ -144,7 +169,7 @@ uint8_t* EmulatedPhysicalWindow(uint8_t physicalPage) {
     return nullptr;
   if (Emulation.mappedPage == NothingMapped)
     return UnmappedWindow;
-  return PagePool[Emulation.mappedPage];
+  return PoolStart() + size_t{PageBytes16K} * Emulation.mappedPage;
 }
 
 void ConfigureEmsEmulation(bool present, uint16_t totalPages) {

@@ -55,6 +55,16 @@ uint8_t* SelectLine(int32_t line) {
   return PageCache + SlotOffset(line);
 }
 
+// Set by every write into the cache: the passes and the display only read,
+// and a page they only read need not be copied back.
+bool CachedPageChanged = false;
+
+uint8_t* SelectLineForWriting(int32_t line) {
+  uint8_t* text = SelectLine(line);
+  CachedPageChanged = true;
+  return text;
+}
+
 }  // namespace
 
 const SourceLine BlankLine = MakeBlankLine();
@@ -70,11 +80,10 @@ SourceLine MakeLine(std::string_view text) {
   return line;
 }
 
-// No dirty flag: the cached page is written back on every switch.
 void SelectPage(uint16_t page) {
   if (CachedPage >= 0 && page == CachedPage)
     return;
-  if (CachedPage >= 0) {
+  if (CachedPage >= 0 && CachedPageChanged) {
     uint8_t* frame = EmsPhysicalPage(0);
     if (frame == nullptr)
       EndWithMappingError();
@@ -87,10 +96,11 @@ void SelectPage(uint16_t page) {
     EndWithMappingError();
   std::memcpy(PageCache, frame, sizeof PageCache);
   CachedPage = static_cast<int16_t>(page);
+  CachedPageChanged = false;
 }
 
 void WriteLine(int32_t line, const SourceLine& text) {
-  std::memcpy(SelectLine(line), text.data(), LineWidth);
+  std::memcpy(SelectLineForWriting(line), text.data(), LineWidth);
 }
 
 SourceLine ReadLine(int32_t line) {
@@ -102,7 +112,7 @@ SourceLine ReadLine(int32_t line) {
 // Columns outside 1 to 78 would reach into the neighbouring line or past
 // the page: writes there are dropped and reads give a blank.
 void WriteChar(int32_t line, uint8_t column, uint8_t character) {
-  uint8_t* text = SelectLine(line);
+  uint8_t* text = SelectLineForWriting(line);
   if (IsColumn(column))
     text[column - 1] = character;
 }
@@ -120,8 +130,12 @@ int32_t FindLastUsedLine() {
 }
 
 void ClearStore() {
-  for (int32_t line = 1; line <= LineCapacity; ++line)
-    WriteLine(line, BlankLine);
+  ClearLinesAfter(0);
+}
+
+void ClearLinesAfter(int32_t line) {
+  for (int32_t next = line + 1; next <= LineCapacity; ++next)
+    WriteLine(next, BlankLine);
 }
 
 void ResetLineStore() {
@@ -129,5 +143,6 @@ void ResetLineStore() {
   PageCount = 0;
   LineCapacity = 0;
   CachedPage = -1;
+  CachedPageChanged = false;
   std::memset(PageCache, 0, sizeof PageCache);
 }

@@ -32,6 +32,8 @@ uint8_t ReadChar(int32_t line, uint8_t column);
 int32_t FindLastUsedLine();
 // Writes BlankLine into every line from 1 to LineCapacity.
 void ClearStore();
+// Writes BlankLine into every line after line, up to LineCapacity.
+void ClearLinesAfter(int32_t line);
 
 // Forgets the cached page and the handle, for tests.
 void ResetLineStore();
