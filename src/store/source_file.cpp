@@ -25,6 +25,9 @@ constexpr uint8_t BarCharacter = 0x10;
 constexpr int BarFirstColumn = 59;
 constexpr int BarCells = 21;
 constexpr int LinesPerCell = 10;
+// The presenter reads the clock; asking it every line would cost more than
+// the line itself.
+constexpr int LinesPerPresentCheck = 64;
 constexpr int CarriageReturn = 0x0D;
 constexpr int LineFeed = 0x0A;
 constexpr int EndOfTextMark = 0x1A;
@@ -304,7 +307,8 @@ void CountProgressLine(int32_t line) {
       SetBarCell(Progress.barPosition, FilledCellAttribute);
     }
   }
-  ShowWorkProgress();
+  if (Progress.linesCounted % LinesPerPresentCheck == 0)
+    ShowWorkProgress();
 }
 
 std::string MakeBaseName(std::string_view argument) {
