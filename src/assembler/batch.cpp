@@ -117,7 +117,7 @@ int Assemble(const BatchOptions& options) {
   if (!AllocateStore())
     return BatchFailure;
   BaseName = MakeBaseName(options.name);
-  LocateSource();
+  LocateSourceAsTyped(options.name);
   if (!LoadWholeSource())
     return BatchFailure;
   if (options.verbose)

@@ -42,7 +42,9 @@ bool WriteFile(const std::string& path, size_t size, std::string& error) {
     return false;
   if (!WriteImage(output, size, error))
     return false;
-  return AtomicCommit(output, error);
+  // An image can be assembled again, so it is not forced to disk; the rename
+  // alone keeps a cut-short file from ever taking the old one's place.
+  return AtomicCommit(output, error, false);
 }
 
 }  // namespace

@@ -168,12 +168,12 @@ bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::str
   return true;
 }
 
-bool AtomicCommit(AtomicOutput& output, std::string& error) {
+bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk) {
   if (output.file == nullptr) {
     errno = EBADF;
     return Fail(output, error);
   }
-  if (std::fflush(output.file) != 0 || fsync(fileno(output.file)) != 0)
+  if (std::fflush(output.file) != 0 || (syncToDisk && fsync(fileno(output.file)) != 0))
     return Fail(output, error);
   std::FILE* file = output.file;
   output.file = nullptr;
@@ -181,7 +181,8 @@ bool AtomicCommit(AtomicOutput& output, std::string& error) {
     return Fail(output, error);
   if (rename(output.temporaryPath.c_str(), output.finalPath.c_str()) != 0)
     return Fail(output, error);
-  SyncDirectoryOf(output.finalPath);
+  if (syncToDisk)
+    SyncDirectoryOf(output.finalPath);
   output.temporaryPath.clear();
   return true;
 }

@@ -25,7 +25,8 @@ struct AtomicOutput {
 // failure the temporary file is gone and the old file is as it was.
 bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error);
 bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::string& error);
-// Flushes the data and the directory to disk and renames over the old file,
-// keeping its permissions.
-bool AtomicCommit(AtomicOutput& output, std::string& error);
+// Flushes the data and renames over the old file, keeping its permissions.
+// With syncToDisk the data and the directory are also forced to disk, so the
+// new file survives a crash; files that can be made again may skip that.
+bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk = true);
 void AtomicAbandon(AtomicOutput& output);

@@ -48,7 +48,7 @@ bool SourceNamedBy(int argc, char** argv) {
   if (argc != 2)
     return false;
   BaseName = MakeBaseName(argv[1]);
-  LocateSource();
+  LocateSourceAsTyped(argv[1]);
   return FileExists(SourcePath);
 }
 

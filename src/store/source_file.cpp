@@ -1,6 +1,7 @@
 #include "store/source_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -188,6 +189,13 @@ void ReadLinesIntoStore(bool showProgress) {
     RecordLoadFailure();
 }
 
+// The file found stays the one loaded and saved, even when another spelling
+// of its name appears beside it; it is looked for again only once it is gone.
+void KeepOrLocateSource() {
+  if (SourcePath.empty() || access(SourcePath.c_str(), F_OK) != 0)
+    LocateSource();
+}
+
 void ResetCursor() {
   CursorColumn = 1;
   ScrollOffset = 0;
@@ -196,7 +204,7 @@ void ResetCursor() {
 
 void ReadSource(bool showProgress) {
   LoadReport = LoadReportRecord{};
-  LocateSource();
+  KeepOrLocateSource();
   if (showProgress)
     BeginProgress("Loading ");
   if (!OpenReader(SourcePath)) {
@@ -321,6 +329,10 @@ void LocateSource() {
   SourcePath = FindFileIgnoringCase(BaseName + ".ASM");
 }
 
+void LocateSourceAsTyped(std::string_view argument) {
+  SourcePath = FindFileIgnoringCase(std::string(argument) + ".ASM");
+}
+
 void LoadSource() {
   ReadSource(true);
   RestoreScreen(0);
@@ -338,7 +350,7 @@ void LoadSourceQuietly() {
 }
 
 void SaveSource() {
-  LocateSource();
+  KeepOrLocateSource();
   BeginProgress("Saving ");
   LastUsedLine = FindLastUsedLine();
   AtomicOutput output;

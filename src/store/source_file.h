@@ -23,8 +23,12 @@ extern LoadReportRecord LoadReport;
 
 // The argument as BaseName: the directory as typed, the file name upper-cased.
 std::string MakeBaseName(std::string_view argument);
-// Points SourcePath at the file for BaseName + ".ASM".
+// Points SourcePath at the file for BaseName + ".ASM"; loading and saving
+// use that file until it is located again.
 void LocateSource();
+// The same for a command-line argument: its ".ASM" file as typed first, then
+// by a case-insensitive match of the file name in its directory.
+void LocateSourceAsTyped(std::string_view argument);
 // Loads with the progress display; a failure or a cut is shown in a box.
 void LoadSource();
 // Loads without drawing anything and without any box (the batch assembler).

@@ -272,6 +272,20 @@ TEST_F(SourceFileTest, FileNamedAsTypedWinsOverOtherSpellings) {
   WriteFile("HELLO.ASM", "upper\r\n");
   LoadSource();
   ExpectStored({"upper"});
+  WriteFile("hello.ASM", "typed\r\n");
+  LocateSourceAsTyped(PathOf("hello"));
+  LoadSource();
+  ExpectStored({"typed"});
+}
+
+TEST_F(SourceFileTest, SaveGoesToTheFileLoadedEvenWhenAnotherSpellingAppears) {
+  WriteFile("hello.asm", "lower\r\n");
+  LoadSource();
+  WriteFile("HELLO.ASM", "other\r\n");
+  WriteLine(1, MakeLine("changed"));
+  SaveSource();
+  EXPECT_EQ(ReadFile("hello.asm"), "changed\r\n");
+  EXPECT_EQ(ReadFile("HELLO.ASM"), "other\r\n");
 }
 
 TEST_F(SourceFileTest, CapacityCutIsWarnedAndSaveWritesWhatWasLoaded) {
