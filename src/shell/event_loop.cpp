@@ -28,8 +28,11 @@ constexpr MenuAccelerator MenuAccelerators[] = {
 
 // The trailing double lines cover what is left of a longer indicator.
 void ShowPositionIndicator() {
-  std::string text = " " + LongToText(CursorRow + ScrollOffset, 1, ' ') + ":" +
-                     ByteToText(CursorColumn, 1, ' ') + " \xCD\xCD\xCD\xCD";
+  std::string text = " ";
+  text += LongToText(CursorRow + ScrollOffset, 1, ' ');
+  text += ':';
+  text += ByteToText(CursorColumn, 1, ' ');
+  text += " \xCD\xCD\xCD\xCD";
   PutText(IndicatorColumn, SessionState.ScreenRows - 1, IndicatorAttribute, text);
 }
 
