@@ -162,40 +162,6 @@ attribute_style() {
   echo "fg=${pc_foreground[value & 15]} bg=${pc_background[value >> 4]} bold=0 blink=0"
 }
 
-# row_styles SESSION ROW: the colours and the character of every cell of a
-# row, one line per column: "fg=37 bg=44 bold=0 blink=0|x".
-row_styles() {
-  local line fg=39 bg=49 bold=0 blink=0 i=0 rest params code k
-  local -a codes
-  line=$(tm capture-pane -p -e -N -t "$1" -S $(($2 - 1)) -E $(($2 - 1)))
-  while [ "$i" -lt "${#line}" ]; do
-    if [ "${line:i:1}" = $'\e' ]; then
-      rest=${line:i+2}
-      params=${rest%%m*}
-      i=$((i + 3 + ${#params}))
-      IFS=';' read -ra codes <<< "$params"
-      [ ${#codes[@]} -eq 0 ] && codes=(0)
-      for ((k = 0; k < ${#codes[@]}; k++)); do
-        code=${codes[k]:-0}
-        case $code in
-          0) fg=39 bg=49 bold=0 blink=0 ;;
-          1) bold=1 ;;
-          22) bold=0 ;;
-          5) blink=1 ;;
-          25) blink=0 ;;
-          3[0-7] | 9[0-7] | 39) fg=$code ;;
-          4[0-7] | 10[0-7] | 49) bg=$code ;;
-          38) fg="38;5;${codes[k + 2]}" k=$((k + 2)) ;;
-          48) bg="48;5;${codes[k + 2]}" k=$((k + 2)) ;;
-        esac
-      done
-      continue
-    fi
-    echo "fg=$fg bg=$bg bold=$bold blink=$blink|${line:i:1}"
-    i=$((i + 1))
-  done
-}
-
 # colour_mismatch SESSION ROW "FIRST-LAST:ATTRIBUTE"...: the first cell of
 # the column ranges not in the attribute, described; nothing when all are.
 # A blank shows no foreground, so only its background counts (the terminal

@@ -81,14 +81,13 @@ row_text() { screen_text "$1" | sed -n "${2}p"; }
 pane_flag() { tm display-message -p -t "$1" "#{$2}"; }
 run_in() { tm send-keys -t "$1" -l "$2" && tm send-keys -t "$1" Enter; }
 
-# cell_style SESSION ROW COLUMN: the colours of one cell as SGR numbers,
-# "fg=31 bg=40 bold=0 blink=0", read from capture-pane -e.
-cell_style() {
-  local line
-  line=$(tm capture-pane -p -e -t "$1" -S $(($2 - 1)) -E $(($2 - 1)))
-  local fg=39 bg=49 bold=0 blink=0 column=0 i=0 length=${#line} rest params code k
+# row_styles SESSION ROW: the colours and the character of every cell of a
+# row, one line per column: "fg=37 bg=44 bold=0 blink=0|x".
+row_styles() {
+  local line fg=39 bg=49 bold=0 blink=0 i=0 rest params code k
   local -a codes
-  while [ "$i" -lt "$length" ]; do
+  line=$(tm capture-pane -p -e -N -t "$1" -S $(($2 - 1)) -E $(($2 - 1)))
+  while [ "$i" -lt "${#line}" ]; do
     if [ "${line:i:1}" = $'\e' ]; then
       rest=${line:i+2}
       params=${rest%%m*}
@@ -111,14 +110,21 @@ cell_style() {
       done
       continue
     fi
-    column=$((column + 1))
-    if [ "$column" -eq "$3" ]; then
-      echo "fg=$fg bg=$bg bold=$bold blink=$blink"
-      return
-    fi
+    echo "fg=$fg bg=$bg bold=$bold blink=$blink|${line:i:1}"
     i=$((i + 1))
   done
-  echo "no cell $3 in row $2"
+}
+
+# cell_style SESSION ROW COLUMN: the colours of one cell as SGR numbers,
+# "fg=31 bg=40 bold=0 blink=0".
+cell_style() {
+  local cell
+  cell=$(row_styles "$1" "$2" | sed -n "${3}p")
+  if [ -n "$cell" ]; then
+    echo "${cell%%|*}"
+  else
+    echo "no cell $3 in row $2"
+  fi
 }
 
 expect_equal() {
