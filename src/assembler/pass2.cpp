@@ -1,5 +1,4 @@
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,21 +46,17 @@ std::string LineCountText() {
   return "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' ');
 }
 
-// A label reference is a word that begins with "@": a line without one
-// carries no label operand and needs no analysis.
-bool MayCarryLabelOperand(const SourceLine& line) {
-  return std::memchr(line.data(), '@', line.size()) != nullptr;
-}
-
 // Reads forward from the line after lineCounter to the next line carrying a
 // label operand; nullptr when the source ends first.
 const Token* NextLabelOperand(int32_t& lineCounter) {
   while (lineCounter < CompiledLineCount) {
     ++lineCounter;
     ShowPassProgress(LabelsLineRow, lineCounter);
-    SourceLine line = ReadLine(lineCounter);
-    if (!MayCarryLabelOperand(line))
+    // A label reference is a word that begins with "@": a line without one
+    // carries no label operand and is neither copied nor analysed.
+    if (!LineContains(lineCounter, '@'))
       continue;
+    SourceLine line = ReadLine(lineCounter);
     AnalyzeLine(line);
     TokenizeLine(line);
     if (const Token* operand = LabelOperand())

@@ -1,5 +1,6 @@
 #include "assembler/tokenizer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "editor/analyzer.h"
@@ -62,19 +63,21 @@ char UpperCased(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool HasEightBlankCodes(int column) {
-  constexpr uint64_t EightBlankCodes = 0x0101010101010101ULL * CodeBlank;
-  uint64_t codes;
-  std::memcpy(&codes, ColumnCode + column, sizeof codes);
-  return codes == EightBlankCodes;
-}
-
 // The first column from column on whose code is not a blank; most of a line
 // is blanks and comment, passed eight columns at a time (entry 79, the guard,
-// is a blank too).
+// is a blank too). The lowest byte of a word that differs from a blank is
+// the column looked for.
 int SkipBlankCodes(int column) {
-  while (column + 8 <= GuardColumn + 1 && HasEightBlankCodes(column))
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t EightBlankCodes = 0x0101010101010101ULL * CodeBlank;
+  uint64_t codes;
+  while (column + 8 <= GuardColumn + 1) {
+    std::memcpy(&codes, ColumnCode + column, sizeof codes);
+    uint64_t differing = codes ^ EightBlankCodes;
+    if (differing != 0)
+      return column + std::countr_zero(differing) / 8;
     column += 8;
+  }
   while (column <= LineWidth && ColumnCode[column] == CodeBlank)
     ++column;
   return column;

@@ -122,6 +122,10 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
   return IsColumn(column) ? text[column - 1] : ' ';
 }
 
+bool LineContains(int32_t line, uint8_t character) {
+  return std::memchr(SelectLine(line), character, LineWidth) != nullptr;
+}
+
 int32_t FindLastUsedLine() {
   int32_t line = LineCapacity;
   while (line > 1 && ReadLine(line) == BlankLine)

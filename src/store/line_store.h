@@ -29,6 +29,8 @@ void WriteLine(int32_t line, const SourceLine& text);
 SourceLine ReadLine(int32_t line);
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
 uint8_t ReadChar(int32_t line, uint8_t column);
+// Whether the line holds character anywhere, looked for in the store itself.
+bool LineContains(int32_t line, uint8_t character);
 int32_t FindLastUsedLine();
 // Writes BlankLine into every line from 1 to LineCapacity.
 void ClearStore();

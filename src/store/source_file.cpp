@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,20 +83,26 @@ bool OpenReader(const std::string& path) {
   return true;
 }
 
-int PeekByte() {
-  if (Reader.position == Reader.length) {
-    if (Reader.failed)
-      return NoByte;
-    Reader.length = std::fread(ReadBuffer, 1, sizeof ReadBuffer, Reader.file);
-    Reader.position = 0;
-    if (Reader.length == 0) {
-      if (std::ferror(Reader.file)) {
-        Reader.failed = true;
-        Reader.reason = errno;
-      }
-      return NoByte;
+int RefillAndPeekByte() {
+  if (Reader.failed)
+    return NoByte;
+  Reader.length = std::fread(ReadBuffer, 1, sizeof ReadBuffer, Reader.file);
+  Reader.position = 0;
+  if (Reader.length == 0) {
+    if (std::ferror(Reader.file)) {
+      Reader.failed = true;
+      Reader.reason = errno;
     }
+    return NoByte;
   }
+  return ReadBuffer[0];
+}
+
+// Asked twice a line: the refill is kept apart so that this stays small
+// enough to be inlined.
+int PeekByte() {
+  if (Reader.position == Reader.length)
+    return RefillAndPeekByte();
   return ReadBuffer[Reader.position];
 }
 
@@ -109,14 +116,43 @@ bool IsLineOrTextEnd(uint8_t byte) {
   return byte == CarriageReturn || byte == LineFeed || byte == EndOfTextMark;
 }
 
+// The high bit of each byte of the result is set where word holds a control
+// character (below 20h); the lowest set bit is exact, as a borrow only
+// spreads above a true match.
+uint64_t MarkControlBytes(uint64_t word) {
+  constexpr uint64_t LowBits = 0x0101010101010101;
+  constexpr uint64_t HighBits = 0x8080808080808080;
+  return (word - LowBits * 0x20) & ~word & HighBits;
+}
+
+// Lines are short but many: all three end bytes are control characters, so
+// eight bytes at a time are passed over until one may be there.
+const uint8_t* FindLineOrTextEnd(const uint8_t* start, const uint8_t* end) {
+  static_assert(std::endian::native == std::endian::little);
+  const uint8_t* at = start;
+  uint64_t word;
+  while (static_cast<size_t>(end - at) >= sizeof word) {
+    std::memcpy(&word, at, sizeof word);
+    uint64_t control = MarkControlBytes(word);
+    if (control == 0) {
+      at += sizeof word;
+      continue;
+    }
+    const uint8_t* candidate = at + std::countr_zero(control) / 8;
+    if (IsLineOrTextEnd(*candidate))
+      return candidate;
+    at = candidate + 1;
+  }
+  while (at < end && !IsLineOrTextEnd(*at))
+    ++at;
+  return at;
+}
+
 // Takes the bytes up to the next line or text end from the buffer; returns
 // whether any had to be dropped after the 78th character.
 bool TakeLineBytes(SourceLine& line, int& taken) {
   const uint8_t* start = ReadBuffer + Reader.position;
-  const uint8_t* end = ReadBuffer + Reader.length;
-  const uint8_t* stop = start;
-  while (stop < end && !IsLineOrTextEnd(*stop))
-    ++stop;
+  const uint8_t* stop = FindLineOrTextEnd(start, ReadBuffer + Reader.length);
   size_t count = static_cast<size_t>(stop - start);
   size_t room = static_cast<size_t>(LineWidth - taken);
   size_t kept = count < room ? count : room;

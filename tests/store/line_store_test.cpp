@@ -144,6 +144,32 @@ TEST_F(LineStoreTest, LastUsedLine) {
   }
 }
 
+// The neighbours on both sides hold the character, so a look that strays
+// out of the line's 78 columns finds it.
+TEST_F(LineStoreTest, LineContainsLooksAtItsOwnColumnsOnly) {
+  struct Case {
+    int32_t line;
+    std::string text;
+    bool found;
+  };
+  const Case cases[] = {
+      {2, "@", true},
+      {2, std::string(77, ' ') + "@", true},
+      {2, "ld A,B ; none", false},
+      {210, "", false},
+      {211, "", false},
+      {211, std::string(77, 'x') + "@", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << " holding '" << c.text << "'");
+    ClearStore();
+    WriteLine(c.line - 1, MakeLine(std::string(LineWidth, '@')));
+    WriteLine(c.line + 1, MakeLine(std::string(LineWidth, '@')));
+    WriteLine(c.line, MakeLine(c.text));
+    EXPECT_EQ(LineContains(c.line, '@'), c.found);
+  }
+}
+
 TEST_F(LineStoreTest, LineAboveCapacityEndsTheProgram) {
   ExpectMappingFailure([] { ReadLine(LineCapacity + 1); }, "Logic page doesn't fit with handle.");
 }

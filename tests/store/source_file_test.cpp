@@ -108,6 +108,14 @@ TEST_F(SourceFileTest, LoadingReadsLinesByTheirEnds) {
       {"100 characters", hundred + "\r\nnext", {std::string(78, 'a'), "next"}, 1},
       {"Ctrl-Z in the cut part", hundred + "\x1a\r\nnext", {std::string(78, 'a')}, 1},
       {"control bytes kept", "\tx\x01\x1b\xff\r\n", {"\tx\x01\x1b\xff"}, 0},
+      {"control and high bytes before the end",
+       "ab\t\x01\x1f\x80\xff"
+       "cd\x7f\t\rxy\x1f\n",
+       {"ab\t\x01\x1f\x80\xff"
+        "cd\x7f\t",
+        "xy\x1f"},
+       0},
+      {"Ctrl-Z after control bytes", "abc\t\t\x1b\x1c\x1d\x1a\r\nz", {"abc\t\t\x1b\x1c\x1d"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,6 +130,28 @@ TEST_F(SourceFileTest, LoadingReadsLinesByTheirEnds) {
     EXPECT_EQ(LoadReport.linesNotLoaded, 0);
     EXPECT_FALSE(LoadReport.failed);
   }
+}
+
+// Every line length up to 20, with each kind of line end, so that an end
+// falls on every byte of an eight-byte word.
+TEST_F(SourceFileTest, LoadingFindsLineEndsAtEveryOffset) {
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (int length = 0; length <= 20; ++length) {
+    std::string line;
+    for (int i = 0; i < length; ++i)
+      line += static_cast<char>(i % 3 == 2 ? '\t' : 'a' + i);
+    lines.push_back(line);
+    bytes += line + ends[length % 3];
+  }
+  lines.push_back("end");
+  bytes += "end";
+  WriteFile("HELLO.ASM", bytes);
+  LoadSourceQuietly();
+  ExpectStored(lines);
+  EXPECT_EQ(LoadReport.linesLoaded, static_cast<int32_t>(lines.size()));
+  EXPECT_EQ(LoadReport.linesCut, 0);
 }
 
 TEST_F(SourceFileTest, LoadingOverLongerTextKeepsItsTail) {
