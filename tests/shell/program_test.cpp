@@ -251,8 +251,8 @@ TEST(ProgramTest, OpenReloadsTheFileAndRedrawsTheWindow) {
 }
 
 TEST(ProgramTest, OpenDropsTheLinesAfterTheReloadedText) {
-  Script script = EditScript({KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter,
-                              KeyF2});
+  Script script =
+      EditScript({KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter, KeyF2});
   ScriptResult result = RunScript(script);
   EXPECT_EQ(result.Text(4, 2, 3), "  ");
   EXPECT_EQ(result.FileBytes("hello.asm"), "abc\r\n");
