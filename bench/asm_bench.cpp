@@ -34,10 +34,7 @@ bool GenerateSource(const fs::path& directory) {
 void LoadBenchmarkSource(const fs::path& directory) {
   ResetEmsState();
   ResetLineStore();
-  EmsHandle = EmsAllocate(StorePages);
-  PageCount = StorePages;
-  LineCapacity = StorePages * LinesPerPage;
-  CachedPage = -1;
+  AllocateStore(StorePages);
   ClearStore();
   BaseName = (directory / "BENCH").string();
   LocateSource();

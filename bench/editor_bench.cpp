@@ -24,10 +24,7 @@ void MakeFullStore(uint8_t rows) {
   InitScreenToolkit();
   SessionState.ScreenRows = rows;
   SetScreenRows(rows);
-  EmsHandle = EmsAllocate(FullStorePages);
-  PageCount = FullStorePages;
-  LineCapacity = FullStorePages * LinesPerPage;
-  CachedPage = -1;
+  AllocateStore(FullStorePages);
   ClearStore();
   for (int i = 0; i < ColourEntries; ++i)
     ColourTable[i] = static_cast<uint8_t>(0x10 + i);

@@ -26,9 +26,7 @@ void MakeFullStore() {
   ResetSessionState();
   InitScreenToolkit();
   UseBackend(&Backend);
-  EmsHandle = EmsAllocate(FullStorePages);
-  PageCount = FullStorePages;
-  LineCapacity = FullStorePages * LinesPerPage;
+  AllocateStore(FullStorePages);
   ClearStore();
 }
 

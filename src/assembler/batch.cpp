@@ -84,17 +84,12 @@ void EchoStatusText(std::string_view text) {
   PrintLine(stdout, text);
 }
 
-bool AllocateStore() {
+bool AllocateBatchStore() {
   InitEms();
-  EmsHandle = EmsAllocate(BatchStorePages);
-  if (EmsHandle == EmsFailure) {
-    PrintFailure("cannot allocate the line store: " + EmsErrorText());
-    return false;
-  }
-  PageCount = BatchStorePages;
-  LineCapacity = BatchStorePages * LinesPerPage;
-  CachedPage = -1;
-  return true;
+  if (AllocateStore(BatchStorePages))
+    return true;
+  PrintFailure("cannot allocate the line store: " + EmsErrorText());
+  return false;
 }
 
 // The editor's warning about a cut source; a source with more lines than
@@ -114,7 +109,7 @@ bool LoadWholeSource() {
 }
 
 int Assemble(const BatchOptions& options) {
-  if (!AllocateStore())
+  if (!AllocateBatchStore())
     return BatchFailure;
   BaseName = MakeBaseName(options.name);
   LocateSourceAsTyped(options.name);

@@ -75,10 +75,7 @@ void MemoryDialog() {
     chosenPages = ApplyMemoryKey(chosenPages, maxPages, LastKey);
     ShowChoice(chosenPages);
   } while (!(LastKey == KeyEnter));
-  EmsHandle = EmsAllocate(static_cast<uint16_t>(chosenPages));
-  PageCount = static_cast<uint16_t>(chosenPages);
-  LineCapacity = chosenPages * LinesPerPage;
-  if (EmsHandle == EmsFailure) {
+  if (!AllocateStore(static_cast<uint16_t>(chosenPages))) {
     FillScreen(0x07, ' ');
     WriteConsoleLines({"Torvelix", std::string(20, '~'), "EMS driver error:", EmsErrorText()});
     EndProgram(0);

@@ -133,6 +133,14 @@ int32_t FindLastUsedLine() {
   return line;
 }
 
+bool AllocateStore(uint16_t pages) {
+  EmsHandle = EmsAllocate(pages);
+  PageCount = pages;
+  LineCapacity = int32_t{pages} * LinesPerPage;
+  CachedPage = -1;
+  return EmsHandle != EmsFailure;
+}
+
 void ClearStore() {
   ClearLinesAfter(0);
 }

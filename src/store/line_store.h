@@ -32,6 +32,10 @@ uint8_t ReadChar(int32_t line, uint8_t column);
 // Whether the line holds character anywhere, looked for in the store itself.
 bool LineContains(int32_t line, uint8_t character);
 int32_t FindLastUsedLine();
+// Takes the store's pages under one new handle and sets EmsHandle, PageCount
+// and LineCapacity, with nothing cached yet; false when the driver refuses
+// (EmsHandle is then EmsFailure and EmsLastError says why).
+bool AllocateStore(uint16_t pages);
 // Writes BlankLine into every line from 1 to LineCapacity.
 void ClearStore();
 // Writes BlankLine into every line after line, up to LineCapacity.

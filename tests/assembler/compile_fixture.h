@@ -40,11 +40,7 @@ class CompileTest : public ::testing::Test {
     directory = pattern;
     previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(directory);
-    EmsHandle = EmsAllocate(8);
-    ASSERT_NE(EmsHandle, EmsFailure);
-    PageCount = 8;
-    LineCapacity = 8 * LinesPerPage;
-    CachedPage = -1;
+    ASSERT_TRUE(AllocateStore(8));
     ClearStore();
     BaseName = "PROG";
     SessionState.ActiveScreen = 2;

@@ -33,11 +33,7 @@ class EditorTest : public ::testing::Test {
     ResetSessionState();
     ResetSettings();
     InitScreenToolkit();
-    EmsHandle = EmsAllocate(FixturePages);
-    ASSERT_NE(EmsHandle, EmsFailure);
-    PageCount = FixturePages;
-    LineCapacity = FixtureLines;
-    CachedPage = -1;
+    ASSERT_TRUE(AllocateStore(FixturePages));
     ClearStore();
     // Entry i is 40h + i, so every cell's attribute names its entry.
     for (int i = 0; i < ColourEntries; ++i)

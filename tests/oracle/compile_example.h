@@ -38,10 +38,7 @@ inline ExampleCompilation& CurrentExampleCompilation() {
 inline void AllocateLineStore(uint16_t pages) {
   ResetEmsState();
   ResetLineStore();
-  EmsHandle = EmsAllocate(pages);
-  PageCount = pages;
-  LineCapacity = pages * LinesPerPage;
-  CachedPage = -1;
+  AllocateStore(pages);
   ClearStore();
 }
 

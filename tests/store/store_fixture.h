@@ -44,11 +44,7 @@ class StoreTest : public ::testing::Test {
 
   // The memory dialog's work: pages under one handle, every line blank.
   void MakeStore(uint16_t pages) {
-    EmsHandle = EmsAllocate(pages);
-    ASSERT_NE(EmsHandle, EmsFailure);
-    PageCount = pages;
-    LineCapacity = pages * LinesPerPage;
-    CachedPage = -1;
+    ASSERT_TRUE(AllocateStore(pages));
     ClearStore();
   }
 
