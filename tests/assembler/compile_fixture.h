@@ -19,6 +19,7 @@
 #include "assembler/emission.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
+#include "scratch_directory.h"
 #include "screen/text_screen.h"
 #include "shell/session.h"
 #include "store/ems.h"
@@ -35,9 +36,6 @@ class CompileTest : public ::testing::Test {
     ResetAssembler();
     InitScreenToolkit();
     UseBackend(&backend);
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvelix-compile-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     ASSERT_TRUE(AllocateStore(8));
@@ -49,9 +47,6 @@ class CompileTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(previousDirectory);
     UseBackend(nullptr);
-    std::error_code ignored;
-    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(directory, ignored);
   }
 
   void Compile(const std::vector<std::string>& lines, bool gamePak = true) {
@@ -77,6 +72,7 @@ class CompileTest : public ::testing::Test {
   }
 
   HeadlessBackend backend;
-  std::filesystem::path directory;
+  ScratchDirectory scratch{"torvelix-compile"};
+  const std::filesystem::path& directory = scratch.path();
   std::filesystem::path previousDirectory;
 };

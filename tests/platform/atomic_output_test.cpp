@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -24,15 +25,8 @@ constexpr uid_t NobodyId = 65534;
 class AtomicOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "torvelix-atomic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     // Open to everyone, so that an ordinary user may create files here.
     fs::permissions(directory, fs::perms::all);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
   }
 
   std::string PathOf(const std::string& name) const { return (directory / name).string(); }
@@ -44,7 +38,8 @@ class AtomicOutputTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path directory;
+  ScratchDirectory scratch{"torvelix-atomic"};
+  const fs::path& directory = scratch.path();
 };
 
 bool Save(const std::string& path, std::string& error) {

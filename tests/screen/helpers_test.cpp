@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_directory.h"
+
 TEST(NumberText, PadsOrLeavesTheNumber) {
   EXPECT_EQ(ByteToText(7, 3, ' '), "  7");
   EXPECT_EQ(ByteToText(255, 1, ' '), "255");
@@ -36,20 +38,14 @@ TEST(Slice, ClampsPositions) {
 
 class FileQueries : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "torvelix-files-XXXXXX").string();
-    directory = mkdtemp(pattern.data());
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
   std::string Make(const std::string& name, const std::string& bytes) {
     std::string path = (directory / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
-  std::filesystem::path directory;
+  ScratchDirectory scratch{"torvelix-files"};
+  const std::filesystem::path& directory = scratch.path();
 };
 
 TEST_F(FileQueries, ExistsOnlyForFilesThatOpenForReadingAndWriting) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_directory.h"
 #include "shell/session.h"
 
 namespace {
@@ -19,18 +20,12 @@ constexpr uint8_t DefaultTable[32] = {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "torvelix-settings-XXXXXX").string();
-    directory = mkdtemp(pattern.data());
     previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     ResetSessionState();
     ResetSettings();
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
-  }
+  void TearDown() override { std::filesystem::current_path(previous); }
 
   static void WriteFile(const std::string& bytes) {
     std::ofstream("TORVELIX.CFG", std::ios::binary) << bytes;
@@ -55,7 +50,8 @@ class SettingsTest : public ::testing::Test {
     EXPECT_EQ(SessionState.ColouredSyntax, 0);
   }
 
-  std::filesystem::path directory;
+  ScratchDirectory scratch{"torvelix-settings"};
+  const std::filesystem::path& directory = scratch.path();
   std::filesystem::path previous;
 };
 

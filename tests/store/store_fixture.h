@@ -16,6 +16,7 @@
 
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
+#include "scratch_directory.h"
 #include "screen/text_screen.h"
 #include "shell/session.h"
 #include "store/ems.h"
@@ -31,16 +32,9 @@ class StoreTest : public ::testing::Test {
     ResetSourceFile();
     InitScreenToolkit();
     UseBackend(&backend);
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvelix-store-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
   }
 
-  void TearDown() override {
-    UseBackend(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }
+  void TearDown() override { UseBackend(nullptr); }
 
   // The memory dialog's work: pages under one handle, every line blank.
   void MakeStore(uint16_t pages) {
@@ -79,7 +73,8 @@ class StoreTest : public ::testing::Test {
   }
 
   HeadlessBackend backend;
-  std::filesystem::path directory;
+  ScratchDirectory scratch{"torvelix-store"};
+  const std::filesystem::path& directory = scratch.path();
 };
 
 constexpr BiosKey EnterKey{13, 0x1C};

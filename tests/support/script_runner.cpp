@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
 #include "platform/headless_backend.h"
+#include "scratch_directory.h"
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
 #include "shell/program.h"
@@ -20,21 +21,6 @@
 #include "store/source_file.h"
 
 namespace {
-
-struct TemporaryDirectory {
-  std::filesystem::path path;
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-std::shared_ptr<TemporaryDirectory> MakeTemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "torvelix-run-XXXXXX").string();
-  auto directory = std::make_shared<TemporaryDirectory>();
-  directory->path = mkdtemp(pattern.data());
-  return directory;
-}
 
 void WriteStartingFiles(const std::filesystem::path& directory,
                         const std::vector<ScriptFile>& files) {
@@ -108,10 +94,10 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
 
 ScriptResult RunScript(const Script& script) {
   ScriptResult result;
-  auto directory = MakeTemporaryDirectory();
-  result.directory = directory->path;
+  auto directory = std::make_shared<ScratchDirectory>("torvelix-run");
+  result.directory = directory->path();
   result.directoryKeeper = directory;
-  WriteStartingFiles(directory->path, script.files);
+  WriteStartingFiles(directory->path(), script.files);
   ResetAllSubsystems(script.emsPresent, script.emsPages);
 
   HeadlessBackend backend;
@@ -124,7 +110,7 @@ ScriptResult RunScript(const Script& script) {
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   {
-    DirectoryChange change(directory->path);
+    DirectoryChange change(directory->path());
     try {
       result.exitCode = RunTorvelix(static_cast<int>(arguments.size()), argv.data());
       result.ended = true;

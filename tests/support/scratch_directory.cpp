@@ -1,0 +1,21 @@
+#include "scratch_directory.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+ScratchDirectory::ScratchDirectory(std::string_view prefix) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a scratch directory from " + pattern);
+  path_ = pattern;
+}
+
+// A test may have taken the owner's rights away to provoke a failure.
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
