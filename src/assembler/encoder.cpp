@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t LargestRegisterPairValue = 65535;
-constexpr size_t FileNameWidth = 12;
 
 const Token& Operand1() {
   return TokenTable[2];
@@ -141,11 +140,6 @@ bool EmitConstantLoad(int opcode, uint8_t wantedSize) {
   return true;
 }
 
-std::string QuotedFileName(const std::string& text) {
-  std::string name = Slice(text, 2, static_cast<uint8_t>(text.size() - 1));
-  return UpperCase(name.substr(0, FileNameWidth));
-}
-
 bool CanBeRead(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr)
@@ -159,7 +153,7 @@ bool CanBeRead(const std::string& path) {
 // reading is reported instead of being taken as missing.
 bool EmitFileSizeLoad(int opcode) {
   std::string path;
-  if (!FindIncludeFile(QuotedFileName(Operand2().text), path)) {
+  if (!FindIncludeFile(UpperCase(IncludeFileName(Operand2().text)), path)) {
     AddLineMessage(": File not found.");
     return false;
   }

@@ -27,7 +27,6 @@ int32_t CompiledLineCount = 0;
 namespace {
 
 constexpr int Pass1LineRow = 7;
-constexpr size_t FileNameWidth = 12;
 constexpr size_t BinfileBlock = 1024;
 
 // The line whose number LinePrefix still has to be written for, or 0: the
@@ -168,7 +167,7 @@ void IncludeFile() {
     AddLineMessage(": String expected.");
     return;
   }
-  std::string name(BetweenQuotes(TokenTable[2].text).substr(0, FileNameWidth));
+  std::string name = IncludeFileName(TokenTable[2].text);
   std::string path;
   if (!FindIncludeFile(name, path)) {
     AddLineMessage(": File not found.");
