@@ -1,8 +1,7 @@
 #include "assembler/include_files.h"
 
-#include <sys/stat.h>
-
 #include "platform/files.h"
+#include "screen/helpers.h"
 
 namespace {
 constexpr size_t FileNameWidth = 12;
@@ -19,6 +18,5 @@ bool FindIncludeFile(const std::string& name, std::string& path) {
     return false;
   path = FindFileIgnoringCase(name);
   // Reading is all an included file needs: a read-only file is as good.
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return IsRegularFile(path);
 }

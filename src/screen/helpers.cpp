@@ -25,6 +25,11 @@ bool FileExists(const std::string& name) {
   return close(fd) == 0 && regular;
 }
 
+bool IsRegularFile(const std::string& name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int32_t FileSizeOf(const std::string& name) {
   struct stat info;
   if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))

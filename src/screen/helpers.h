@@ -7,6 +7,8 @@
 
 // True when the file can be opened for reading and writing.
 bool FileExists(const std::string& name);
+// True when the name leads to a regular file (not a directory or a device).
+bool IsRegularFile(const std::string& name);
 // The file's size in bytes, or -1 when it cannot be measured.
 int32_t FileSizeOf(const std::string& name);
 

@@ -1,11 +1,10 @@
 #include "shell/settings.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
+#include "screen/helpers.h"
 #include "shell/session.h"
 
 const char* const SettingsFileName = "TORVELIX.CFG";
@@ -33,11 +32,6 @@ void SetDefaultSettings() {
   SessionState.ScreenRows = 25;
   SessionState.CustomFont = 0;
   SessionState.ColouredSyntax = 0;
-}
-
-bool IsRegularFile(const char* name) {
-  struct stat info;
-  return stat(name, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The whole file or nothing: a short or unreadable file counts as missing.
