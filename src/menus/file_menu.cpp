@@ -36,11 +36,8 @@ void StartNewSource() {
 // save would append the tail of the text that stood there before.
 void ReloadSource() {
   LoadSource();
-  if (LoadReport.failed)
-    return;
-  int32_t lastUsed = FindLastUsedLine();
-  for (int32_t line = LoadReport.linesLoaded + 1; line <= lastUsed; ++line)
-    WriteLine(line, BlankLine);
+  if (!LoadReport.failed)
+    ClearLinesAfter(LoadReport.linesLoaded);
 }
 
 // The edit window is only repainted when it is the screen being shown.
