@@ -226,9 +226,14 @@ void HandleLine(int32_t number) {
   ShowPassProgress(Pass1LineRow, number);
   LineRecognised = false;
   SourceLine line = ReadLine(number);
+  PendingPrefixLine = number;
+  // Blank and comment lines are most of a source and hold nothing to do.
+  if (HoldsNoTokens(line)) {
+    ClearTokenTable();
+    return;
+  }
   AnalyzeLine(line);
   TokenizeLine(line);
-  PendingPrefixLine = number;
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
   if (TokenCount == 0 && TokenTable[1].kind == KindEmpty)

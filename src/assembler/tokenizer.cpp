@@ -259,6 +259,12 @@ int TokenizeLine(const SourceLine& text) {
   return TokenCount;
 }
 
+void ClearTokenTable() {
+  TokenWriter{BlankLine}.ClearEntriesAfter();
+  TokenOverflow = false;
+  TokenCount = 0;
+}
+
 uint8_t ParseHexByte(std::string_view text) {
   return static_cast<uint8_t>(ParseHex(text, 2));
 }

@@ -33,6 +33,8 @@ extern bool TokenOverflow;
 
 // Reads the ColumnCode that AnalyzeLine just left for this same line.
 int TokenizeLine(const SourceLine& text);
+// Leaves the table as TokenizeLine leaves it for a line without tokens.
+void ClearTokenTable();
 
 uint8_t ParseHexByte(std::string_view text);
 uint16_t ParseHexWord(std::string_view text);

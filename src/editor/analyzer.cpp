@@ -448,6 +448,24 @@ bool IsHexDigit(uint8_t c) {
   return IsDecimalDigit(c) || (c >= 'A' && c <= 'F');
 }
 
+// Eight columns at a time up to the first that is not a blank.
+bool HoldsNoTokens(const SourceLine& text) {
+  constexpr uint64_t EightBlanks = 0x2020202020202020;
+  constexpr int WordWidth = 8;
+  int column = 0;
+  for (; column + WordWidth <= LineWidth; column += WordWidth) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + column, sizeof word);
+    if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
+      return text[column + std::countr_zero(nonBlanks) / 8] == ';';
+  }
+  for (; column < LineWidth; ++column) {
+    if (text[column] != ' ')
+      return text[column] == ';';
+  }
+  return true;
+}
+
 // The text end is found on the line itself, so the blank line is done
 // before any copy is made.
 void AnalyzeLine(const SourceLine& text) {

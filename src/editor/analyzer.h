@@ -79,6 +79,9 @@ extern uint8_t ColumnCode[80];
 
 // Fills ColumnClass, ColumnCode, and SessionState's HasString and StringLength.
 void AnalyzeLine(const SourceLine& text);
+// Whether AnalyzeLine would find no token on the line: it holds only blanks,
+// or blanks and then a comment. The passes skip such lines unanalysed.
+bool HoldsNoTokens(const SourceLine& text);
 
 // The word's position in OpcodeWords or DirectiveWords, or -1 when it is not
 // listed there (compared exactly, letter case included).

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-PlatformBackend* CreateTerminalBackend();
+#include "platform/headless_backend.h"
 
 namespace {
 PlatformBackend* installedBackend = nullptr;
@@ -10,10 +10,11 @@ std::chrono::steady_clock::time_point lastWorkPresent{};
 constexpr auto WorkPresentInterval = std::chrono::milliseconds(30);
 }  // namespace
 
+// Without a backend installed the picture and the console lines go nowhere,
+// so a program that never asked for a terminal does not link ncursesw.
 PlatformBackend& ActiveBackend() {
-  if (installedBackend == nullptr)
-    installedBackend = CreateTerminalBackend();
-  return *installedBackend;
+  static HeadlessBackend screenless;
+  return installedBackend != nullptr ? *installedBackend : screenless;
 }
 
 void UseBackend(PlatformBackend* backend) {

@@ -1,6 +1,8 @@
 // The terminal backend: ncursesw shows the cell page and reads the keys.
 // Terminal knowledge stays here; the program above speaks code page 437
 // bytes, attribute bytes and PC scan codes.
+#include "platform/terminal_backend.h"
+
 #include <curses.h>
 #include <langinfo.h>
 #include <term.h>

@@ -1,5 +1,7 @@
+#include "platform/terminal_backend.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
+  UseBackend(CreateTerminalBackend());
   return RunTorvelix(argc, argv);
 }

@@ -141,6 +141,43 @@ TEST(TokenizeLine, MoreThan40TokensStayInsideTheTable) {
   EXPECT_FALSE(TokenOverflow);
 }
 
+// The passes skip the lines HoldsNoTokens names, so it must name exactly
+// those on which analysing and tokenizing find nothing.
+TEST(HoldsNoTokens, AgreesWithTheTokenizer) {
+  const std::vector<std::string> lines = {
+      "",
+      "        ; a comment",
+      ";",
+      std::string(77, ' ') + ";",
+      "  ; \"quoted\" in a comment",
+      "  ;;;",
+      "nop",
+      "   hlt",
+      "  , ; comma first",
+      "\t; a tab is no blank",
+      "\"a;b\"",
+      "x;",
+      std::string(77, ' ') + "x",
+      "       !K ; constant",
+  };
+  for (const std::string& text : lines) {
+    SourceLine line = MakeLine(text);
+    AnalyzeLine(line);
+    TokenizeLine(line);
+    bool nothingFound = TokenCount == 0 && TokenTable[1].kind == KindEmpty;
+    EXPECT_EQ(HoldsNoTokens(line), nothingFound) << "line: \"" << text << "\"";
+  }
+}
+
+TEST(ClearTokenTable, LeavesTheTableOfABlankLine) {
+  Tokenize(std::string(41, ','));
+  ClearTokenTable();
+  EXPECT_EQ(TokenCount, 0);
+  EXPECT_FALSE(TokenOverflow);
+  for (int i = 1; i <= TokenSlots; ++i)
+    EXPECT_EQ(TokenTable[i].kind, KindEmpty) << "entry " << i;
+}
+
 TEST(LiteralConversions, FixedWidthDigits) {
   EXPECT_EQ(ParseHexByte("3E"), 62);
   EXPECT_EQ(ParseHexByte("3e"), 48);  // lower-case digits count 0

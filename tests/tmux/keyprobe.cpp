@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/terminal_backend.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -126,6 +127,7 @@ bool Steer(const KeyCode& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBackend(CreateTerminalBackend());
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "--no-screen") {
     ActiveBackend().WriteConsoleLine(
