@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -65,20 +66,46 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
   return nullptr;
 }
 
+// The labels by name, made from LabelTable when the step starts: every
+// placeholder looks its label up, and the table is read in a single probe
+// instead of a walk over all its entries. Of two entries of one name the
+// later one counts, as its address is the one written last.
+constexpr int IndexSlots = 256;  // a power of two, at least twice LabelSlots
+static_assert(IndexSlots >= 2 * LabelSlots && (IndexSlots & (IndexSlots - 1)) == 0);
+uint16_t LabelIndex[IndexSlots];  // 0: a free slot
+
+unsigned NameSlot(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (char c : name)
+    hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash & (IndexSlots - 1);
+}
+
+// The slot holding name's entry, or the free slot where it would go.
+uint16_t& IndexSlotOf(std::string_view name) {
+  unsigned slot = NameSlot(name);
+  while (LabelIndex[slot] != 0 && !IsSameName(LabelTable[LabelIndex[slot]].name, name))
+    slot = (slot + 1) & (IndexSlots - 1);
+  return LabelIndex[slot];
+}
+
+void IndexLabels() {
+  std::fill(std::begin(LabelIndex), std::end(LabelIndex), 0);
+  for (uint16_t i = 1; i <= LabelCount && i <= LabelSlots; ++i)
+    IndexSlotOf(LabelTable[i].name) = i;
+}
+
 void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
-  bool found = false;
-  for (int i = 1; i <= LabelCount; ++i) {
-    if (!IsSameName(LabelTable[i].name, name))
-      continue;
-    uint16_t address = LabelTable[i].address;
-    EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(address), UsageUsed,
-             false);
-    EmitByte(static_cast<uint16_t>(opcodeAddress + 2), static_cast<uint8_t>(address >> 8),
-             UsageUsed, false);
-    found = true;
-  }
-  if (!found)
+  uint16_t entry = IndexSlotOf(name);
+  if (entry == 0) {
     AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + ": Label name not found.");
+    return;
+  }
+  uint16_t address = LabelTable[entry].address;
+  EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(address), UsageUsed,
+           false);
+  EmitByte(static_cast<uint16_t>(opcodeAddress + 2), static_cast<uint8_t>(address >> 8), UsageUsed,
+           false);
 }
 
 }  // namespace
@@ -88,6 +115,7 @@ void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t lin
 void ResolveLabels() {
   ShowStatusText(LabelsRow, "Compiling labels,jumps and calls...");
   ShowStatusText(LabelsLineRow, LineCountText());
+  IndexLabels();
   int32_t lineCounter = 0;
   for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
     if ((RomUsage[address] & 2) == 0)

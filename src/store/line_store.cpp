@@ -80,23 +80,51 @@ SourceLine MakeLine(std::string_view text) {
   return line;
 }
 
-void SelectPage(uint16_t page) {
-  if (CachedPage >= 0 && page == CachedPage)
-    return;
-  if (CachedPage >= 0 && CachedPageChanged) {
-    uint8_t* frame = EmsPhysicalPage(0);
-    if (frame == nullptr)
-      EndWithMappingError();
-    std::memcpy(frame, PageCache, sizeof PageCache);
-  }
-  if (!EmsMapPage(EmsHandle, page, 0))
-    EndWithMappingError();
+namespace {
+
+uint8_t* FrameOrEnd() {
   uint8_t* frame = EmsPhysicalPage(0);
   if (frame == nullptr)
     EndWithMappingError();
-  std::memcpy(PageCache, frame, sizeof PageCache);
+  return frame;
+}
+
+// The cached page goes back into the frame, where it is still mapped, and
+// the new page is mapped in its place.
+void LeaveCachedPageFor(uint16_t page) {
+  if (CachedPage >= 0 && CachedPageChanged)
+    std::memcpy(FrameOrEnd(), PageCache, sizeof PageCache);
+  if (!EmsMapPage(EmsHandle, page, 0))
+    EndWithMappingError();
   CachedPage = static_cast<int16_t>(page);
   CachedPageChanged = false;
+}
+
+// Lines lie in a page as an array of SourceLine lies in memory.
+static_assert(sizeof(SourceLine) == LineWidth);
+constexpr size_t SlotsEnd = 1 + sizeof(SourceLine) * LinesPerPage;
+
+// A page whose every line is about to be written need not be read first;
+// the bytes around the slots stay zero, as in a page never written.
+void SelectPageToOverwrite(uint16_t page) {
+  if (CachedPage >= 0 && page == CachedPage)
+    return;
+  LeaveCachedPageFor(page);
+  PageCache[0] = 0;
+  std::memset(PageCache + SlotsEnd, 0, sizeof PageCache - SlotsEnd);
+}
+
+bool StartsPage(int32_t line) {
+  return line >= 1 && (line - 1) % LinesPerPage == 0;
+}
+
+}  // namespace
+
+void SelectPage(uint16_t page) {
+  if (CachedPage >= 0 && page == CachedPage)
+    return;
+  LeaveCachedPageFor(page);
+  std::memcpy(PageCache, FrameOrEnd(), sizeof PageCache);
 }
 
 void WriteLine(int32_t line, const SourceLine& text) {
@@ -111,6 +139,17 @@ SourceLine ReadLine(int32_t line) {
 
 // Columns outside 1 to 78 would reach into the neighbouring line or past
 // the page: writes there are dropped and reads give a blank.
+void WriteLines(int32_t first, const SourceLine* lines, int32_t count) {
+  if (count == LinesPerPage && StartsPage(first)) {
+    SelectPageToOverwrite(PageOfLine(first));
+    std::memcpy(PageCache + SlotOffset(first), lines, sizeof(SourceLine) * LinesPerPage);
+    CachedPageChanged = true;
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    WriteLine(first + i, lines[i]);
+}
+
 void WriteChar(int32_t line, uint8_t column, uint8_t character) {
   uint8_t* text = SelectLineForWriting(line);
   if (IsColumn(column))
@@ -146,7 +185,17 @@ void ClearStore() {
 }
 
 void ClearLinesAfter(int32_t line) {
-  for (int32_t next = line + 1; next <= LineCapacity; ++next)
+  static const std::array<SourceLine, LinesPerPage> BlankPage = [] {
+    std::array<SourceLine, LinesPerPage> page;
+    page.fill(BlankLine);
+    return page;
+  }();
+  int32_t next = line + 1;
+  for (; next <= LineCapacity && !StartsPage(next); ++next)
+    WriteLine(next, BlankLine);
+  for (; next + LinesPerPage - 1 <= LineCapacity; next += LinesPerPage)
+    WriteLines(next, BlankPage.data(), LinesPerPage);
+  for (; next <= LineCapacity; ++next)
     WriteLine(next, BlankLine);
 }
 

@@ -204,14 +204,31 @@ void RecordLoadFailure() {
   LoadReport.failure = std::strerror(Reader.reason);
 }
 
+// Lines are gathered a page at a time, so that a whole page goes into the
+// store without the store reading it first.
+struct PendingLinesRecord {
+  SourceLine lines[LinesPerPage];
+  int32_t first = 1;
+  int32_t count = 0;
+};
+PendingLinesRecord Pending;
+
+void WritePendingLines() {
+  WriteLines(Pending.first, Pending.lines, Pending.count);
+  Pending.first += Pending.count;
+  Pending.count = 0;
+}
+
 void ReadLinesIntoStore(bool showProgress) {
-  SourceLine line;
+  Pending.first = 1;
+  Pending.count = 0;
   int32_t n = 1;
   do {
-    bool cut = ReadSourceLine(line);
+    bool cut = ReadSourceLine(Pending.lines[Pending.count]);
     if (Reader.failed)
       break;
-    WriteLine(n, line);
+    if (++Pending.count == LinesPerPage)
+      WritePendingLines();
     if (cut)
       ++LoadReport.linesCut;
     LoadReport.linesLoaded = n;
@@ -219,6 +236,7 @@ void ReadLinesIntoStore(bool showProgress) {
       CountProgressLine(n);
     ++n;
   } while (!AtEndOfText() && n <= LineCapacity);
+  WritePendingLines();
   if (!Reader.failed)
     LoadReport.linesNotLoaded = CountRemainingLines();
   if (Reader.failed)

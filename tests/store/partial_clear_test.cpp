@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "store/ems.h"
 #include "store/line_store.h"
@@ -40,6 +41,35 @@ TEST_F(PartialClearTest, OnlyWrittenPagesAreCopiedBack) {
   ReadLine(421);
   ReadLine(211);
   EXPECT_EQ(LineText(ReadLine(1)).substr(0, 4), "Kept");
+}
+
+// A whole page is written without being read first, whether it is the
+// cached page or another; the page left behind keeps what was written to it.
+TEST_F(PartialClearTest, WholePagesAreWrittenAsOneAndOthersLineByLine) {
+  std::vector<SourceLine> lines;
+  for (int i = 0; i < LinesPerPage; ++i)
+    lines.push_back(MakeLine("new " + std::to_string(i)));
+  for (int32_t line : {5, 99, 215, 300, 310})
+    WriteLine(line, MakeLine("text " + std::to_string(line)));
+  WriteLines(1, lines.data(), LinesPerPage);
+  EXPECT_EQ(LineText(ReadLine(5)), LineText(lines[4]));
+  EXPECT_EQ(LineText(ReadLine(215)), LineText(MakeLine("text 215")));
+  WriteLines(211, lines.data(), LinesPerPage);  // the cached page
+  ReadLine(421);
+  EXPECT_EQ(LineText(ReadLine(300)), LineText(lines[89]));
+  EXPECT_EQ(LineText(ReadLine(5)), LineText(lines[4]));
+
+  WriteLine(99, MakeLine("text 99"));
+  WriteLine(310, MakeLine("text 310"));
+  WriteLines(100, lines.data(), LinesPerPage);  // across two pages
+  EXPECT_EQ(LineText(ReadLine(99)), LineText(MakeLine("text 99")));
+  EXPECT_EQ(LineText(ReadLine(100)), LineText(lines[0]));
+  EXPECT_EQ(LineText(ReadLine(309)), LineText(lines[209]));
+  EXPECT_EQ(LineText(ReadLine(310)), LineText(MakeLine("text 310")));
+
+  ClearLinesAfter(100);
+  EXPECT_EQ(LineText(ReadLine(100)), LineText(lines[0]));
+  EXPECT_EQ(FindLastUsedLine(), 100);
 }
 
 }  // namespace
