@@ -57,6 +57,11 @@ void CompileSource(bool gamePak);
 extern int32_t CompiledLineCount;
 // Empties the three symbol tables.
 void ClearSymbolTables();
+// One constant by the full token text (names are stored cut, so a longer
+// name is never found), through an index that pass 1 keeps; code that fills
+// ConstantTable itself calls IndexConstants afterwards.
+const ConstantEntry* FindConstant(std::string_view name);
+void IndexConstants();
 // Empties the tables, the image, the messages and the output state, for tests.
 void ResetAssembler();
 

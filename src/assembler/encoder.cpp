@@ -109,16 +109,6 @@ void EncodeRst() {
   Emit(0xC7 + vector);
 }
 
-// One constant, looked up by the full token text (names are stored cut, so
-// a longer name is never found).
-const ConstantEntry* FindConstant(const std::string& name) {
-  for (int i = 1; i <= ConstantCount && i <= ConstantSlots; ++i) {
-    if (IsSameName(ConstantTable[i].name, name))
-      return &ConstantTable[i];
-  }
-  return nullptr;
-}
-
 // Loads a constant of the wanted size after opcode; false (with the line's
 // message) when the constant is missing or of the other size.
 bool EmitConstantLoad(int opcode, uint8_t wantedSize) {

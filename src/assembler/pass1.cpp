@@ -7,6 +7,7 @@
 #include "assembler/emission.h"
 #include "assembler/encoder.h"
 #include "assembler/include_files.h"
+#include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
 #include "screen/helpers.h"
@@ -28,6 +29,22 @@ namespace {
 
 constexpr int Pass1LineRow = 7;
 constexpr size_t BinfileBlock = 1024;
+
+NameIndex ConstantIndex;
+
+uint16_t& ConstantSlot(std::string_view name) {
+  return NameSlot(ConstantIndex, name, [](uint16_t entry, std::string_view wanted) {
+    return IsSameName(ConstantTable[entry].name, wanted);
+  });
+}
+
+// A look-up gives the first entry of a name, so a later one of the same
+// stored name is not indexed.
+void AddToConstantIndex(uint16_t entry) {
+  uint16_t& slot = ConstantSlot(ConstantTable[entry].name);
+  if (slot == 0)
+    slot = entry;
+}
 
 // The line whose number LinePrefix still has to be written for, or 0: the
 // prefix is only made when a message needs it.
@@ -83,11 +100,9 @@ void DefineConstant() {
     AddLineMessage(": Byte or Word expected.");
     return;
   }
-  for (int i = 1; i <= ConstantCount; ++i) {
-    if (IsSameName(ConstantTable[i].name, name.text)) {
-      AddLineMessage(": Duplicate constant name.");
-      return;
-    }
+  if (FindConstant(name.text) != nullptr) {
+    AddLineMessage(": Duplicate constant name.");
+    return;
   }
   if (ConstantCount >= ConstantSlots) {
     AddLineMessage(": Too many constants.");
@@ -98,6 +113,7 @@ void DefineConstant() {
   entry.name = StoredName(name.text);
   entry.value = value.value;
   entry.size = value.kind == CodeHexWord ? 2 : 1;
+  AddToConstantIndex(ConstantCount);
 }
 
 // A byte literal skips forward; the counter wraps at 16 bits like any
@@ -269,6 +285,17 @@ void CheckTokenLimit(int limit) {
     AddLineMessage(": Too many stuff on line.");
 }
 
+const ConstantEntry* FindConstant(std::string_view name) {
+  uint16_t entry = ConstantSlot(name);
+  return entry != 0 ? &ConstantTable[entry] : nullptr;
+}
+
+void IndexConstants() {
+  ClearNameIndex(ConstantIndex);
+  for (uint16_t i = 1; i <= ConstantCount && i <= ConstantSlots; ++i)
+    AddToConstantIndex(i);
+}
+
 void ClearSymbolTables() {
   for (LabelEntry& entry : LabelTable)
     entry = LabelEntry{};
@@ -279,6 +306,7 @@ void ClearSymbolTables() {
   LabelCount = 0;
   ConstantCount = 0;
   VariableCount = 0;
+  ClearNameIndex(ConstantIndex);
 }
 
 void RunPass1() {

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -6,6 +5,7 @@
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
+#include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
 #include "screen/helpers.h"
@@ -66,37 +66,25 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
   return nullptr;
 }
 
-// The labels by name, made from LabelTable when the step starts: every
-// placeholder looks its label up, and the table is read in a single probe
-// instead of a walk over all its entries. Of two entries of one name the
-// later one counts, as its address is the one written last.
-constexpr int IndexSlots = 256;  // a power of two, at least twice LabelSlots
-static_assert(IndexSlots >= 2 * LabelSlots && (IndexSlots & (IndexSlots - 1)) == 0);
-uint16_t LabelIndex[IndexSlots];  // 0: a free slot
+// The labels by name, made from LabelTable when the step starts. Of two
+// entries of one name the later one counts, as its address is the one
+// written last.
+NameIndex LabelIndex;
 
-unsigned NameSlot(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (char c : name)
-    hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-  return hash & (IndexSlots - 1);
-}
-
-// The slot holding name's entry, or the free slot where it would go.
-uint16_t& IndexSlotOf(std::string_view name) {
-  unsigned slot = NameSlot(name);
-  while (LabelIndex[slot] != 0 && !IsSameName(LabelTable[LabelIndex[slot]].name, name))
-    slot = (slot + 1) & (IndexSlots - 1);
-  return LabelIndex[slot];
+uint16_t& LabelSlot(std::string_view name) {
+  return NameSlot(LabelIndex, name, [](uint16_t entry, std::string_view wanted) {
+    return IsSameName(LabelTable[entry].name, wanted);
+  });
 }
 
 void IndexLabels() {
-  std::fill(std::begin(LabelIndex), std::end(LabelIndex), 0);
+  ClearNameIndex(LabelIndex);
   for (uint16_t i = 1; i <= LabelCount && i <= LabelSlots; ++i)
-    IndexSlotOf(LabelTable[i].name) = i;
+    LabelSlot(LabelTable[i].name) = i;
 }
 
 void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
-  uint16_t entry = IndexSlotOf(name);
+  uint16_t entry = LabelSlot(name);
   if (entry == 0) {
     AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + ": Label name not found.");
     return;

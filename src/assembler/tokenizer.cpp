@@ -83,11 +83,10 @@ int SkipBlankCodes(int column) {
   return column;
 }
 
-// The text keeps its buffer from line to line, so no call allocates once
-// the entries have grown to their longest texts.
-void SetText(std::string& text, std::string_view from) {
-  text.resize(from.size());
-  std::memcpy(text.data(), from.data(), from.size());
+// Callers cut from to TokenTextWidth characters.
+void SetText(TokenText& text, std::string_view from) {
+  std::memcpy(text.chars.data(), from.data(), from.size());
+  text.length = static_cast<uint8_t>(from.size());
 }
 
 // Walks the columns once. Entries past the table are counted but not kept.
@@ -135,7 +134,7 @@ struct TokenWriter {
   // counted; a following token overwrites it.
   void AddBitNumber(uint8_t value) {
     if (Token* token = Slot(next)) {
-      token->text.clear();
+      token->text.length = 0;
       token->kind = KindBitNumber;
       token->value = value;
     }
@@ -151,8 +150,8 @@ struct TokenWriter {
     if (Token* token = Slot(next)) {
       SetText(token->text, Columns(first, kept));
       if (IsUpperCasedRun(code)) {
-        for (char& c : token->text)
-          c = UpperCased(c);
+        for (int i = 0; i < kept; ++i)
+          token->text.chars[i] = UpperCased(token->text.chars[i]);
       }
       token->kind = kind;
       token->value = 0;
@@ -164,7 +163,7 @@ struct TokenWriter {
   // Entries the previous call wrote beyond this call's become empty again.
   void ClearEntriesAfter() {
     for (int number = lastWritten + 1; number <= LastEntryWritten; ++number) {
-      TokenTable[number].text.clear();
+      TokenTable[number].text.length = 0;
       TokenTable[number].kind = KindEmpty;
       TokenTable[number].value = 0;
     }

@@ -1,6 +1,7 @@
 // Turns an analysed line into tokens, and the literal conversions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +19,20 @@ constexpr uint8_t KindComma = CodeComma;
 constexpr uint8_t KindEmpty = CodeBlank;
 constexpr uint8_t KindUnknown = CodeUnknown;
 
+// A token's characters, at most TokenTextWidth, kept in the entry itself:
+// tokenizing a line allocates nothing and copies only the token's columns.
+struct TokenText {
+  std::array<char, TokenTextWidth> chars{};
+  uint8_t length = 0;
+
+  operator std::string_view() const { return {chars.data(), length}; }
+  bool operator==(std::string_view other) const { return std::string_view(*this) == other; }
+  bool empty() const { return length == 0; }
+  size_t size() const { return length; }
+};
+
 struct Token {
-  std::string text;  // at most 40 characters
+  TokenText text;
   uint8_t kind = KindEmpty;
   uint16_t value = 0;
 };

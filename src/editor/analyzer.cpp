@@ -7,8 +7,8 @@
 #include "assembler/tokenizer.h"
 #include "shell/session.h"
 
-uint8_t ColumnClass[80];
-uint8_t ColumnCode[80];
+alignas(64) uint8_t ColumnClass[80];
+alignas(64) uint8_t ColumnCode[80];
 
 namespace {
 

@@ -37,24 +37,12 @@ uint8_t* PoolStart() {
 // What the frame shows before any page is mapped into it.
 uint8_t UnmappedWindow[PageBytes16K];
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 // Only advice: where huge pages are not offered the pool works as before.
 void AdviseHugePages() {
   if (PoolAdvised)
     return;
   PoolAdvised = true;
   madvise(PoolStart(), PoolBytes, MADV_HUGEPAGE);
-}
-
-// A new handle's pages are all written soon (the store blanks every line).
-// Asking the kernel for them in one call is far cheaper than a read fault
-// and then a write fault on each; kernels without the call ignore it.
-void PrefaultPages(int firstPage, int lastPage) {
-  uint8_t* first = PoolStart() + size_t{PageBytes16K} * firstPage;
-  madvise(first, size_t{PageBytes16K} * (lastPage - firstPage + 1), MADV_POPULATE_WRITE);
 }
 
 uint16_t CountFreePages() {
@@ -126,18 +114,13 @@ uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle) {
   if (newHandle == 0)
     return EmsStatusOutOfHandles;
   uint16_t given = 0;
-  int firstPage = -1;
-  int lastPage = -1;
   for (int page = 0; page < Emulation.totalPages && given < pages; ++page) {
     if (Emulation.owner[page] != NoOwner)
       continue;
     Emulation.owner[page] = static_cast<uint8_t>(newHandle);
-    firstPage = firstPage < 0 ? page : firstPage;
-    lastPage = page;
     ++given;
   }
   AdviseHugePages();
-  PrefaultPages(firstPage, lastPage);
   Emulation.handleOpen[newHandle] = true;
   Emulation.handlePages[newHandle] = pages;
   handle = static_cast<uint16_t>(newHandle);

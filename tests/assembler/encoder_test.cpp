@@ -87,8 +87,9 @@ class EncoderConstants : public ::testing::Test {
     ConstantTable[2] = {"!BASE", 0xC000, 2};
     ConstantTable[3] = {"!ABCDEFGHIJKLMNOPQRST", 0x12, 1};  // stored cut to 21
     ConstantCount = 3;
+    IndexConstants();
   }
-  void TearDown() override { ConstantCount = 0; }
+  void TearDown() override { ClearSymbolTables(); }
 };
 
 TEST_F(EncoderConstants, ByNameAndSize) {

@@ -16,7 +16,7 @@ std::string DescribeTokens(int extra) {
   for (int i = 1; i <= TokenCount + extra && i <= TokenSlots; ++i) {
     if (i > 1)
       text += " | ";
-    text += TokenTable[i].text + "/" + std::to_string(TokenTable[i].kind) + "/" +
+    text += std::string(TokenTable[i].text) + "/" + std::to_string(TokenTable[i].kind) + "/" +
             std::to_string(TokenTable[i].value);
   }
   return text;
@@ -113,7 +113,7 @@ TEST(TokenizeLine, Column78NeverJoinsARun) {
 TEST(TokenizeLine, EveryCallClearsTheTable) {
   Tokenize("mov A,B");
   ExpectTokens({{"nop", 1, "nop/50/0 | /254/0"}});
-  EXPECT_EQ(TokenTable[3].text, "");
+  EXPECT_TRUE(TokenTable[3].text.empty());
   EXPECT_EQ(TokenTable[3].kind, KindEmpty);
 }
 

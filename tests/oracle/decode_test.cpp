@@ -309,9 +309,10 @@ class DecodeOracle : public ::testing::Test {
     ConstantTable[1] = {"!SPEED", 0x3E, 1};
     ConstantTable[2] = {"!BASE", 0xC000, 2};
     ConstantCount = 2;
+    IndexConstants();
   }
   void TearDown() override {
-    ConstantCount = 0;
+    ClearSymbolTables();
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(directory_);
   }
