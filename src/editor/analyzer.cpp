@@ -17,8 +17,9 @@ constexpr int GuardRight = 79;
 constexpr size_t PackedWidth = 8;
 constexpr int HashSlots = 256;
 
-// Columns 0 and 79 are guards that always hold a blank.
-using WorkingCopy = std::array<char, 80>;
+// Columns 0 and 79 are guards that always hold a blank; the blanks after
+// them let eight bytes be read from any column.
+using WorkingCopy = std::array<char, 88>;
 
 // A run of columns that no step has claimed yet, from first to after - 1.
 struct Run {
@@ -116,14 +117,29 @@ constexpr std::array<ListedWord, HashSlots> MakeWordSlots() {
 
 constexpr std::array<ListedWord, HashSlots> WordSlots = MakeWordSlots();
 
+const ListedWord* FindPackedWord(uint64_t packed, size_t length) {
+  const ListedWord& slot = WordSlots[HashSlot(packed, Multiplier)];
+  if (slot.length != length || slot.packed != packed)
+    return nullptr;
+  return &slot;
+}
+
 const ListedWord* FindListedWord(std::string_view word) {
   if (word.empty() || word.size() > PackedWidth)
     return nullptr;
-  uint64_t packed = PackWord(word);
-  const ListedWord& slot = WordSlots[HashSlot(packed, Multiplier)];
-  if (slot.length != word.size() || slot.packed != packed)
+  return FindPackedWord(PackWord(word), word.size());
+}
+
+// A word of the working copy is packed with one read of eight bytes, the
+// bytes past its end masked off.
+const ListedWord* FindListedWordInCopy(const char* word, size_t length) {
+  if (length > PackedWidth)
     return nullptr;
-  return &slot;
+  uint64_t packed;
+  std::memcpy(&packed, word, sizeof packed);
+  if (length < PackedWidth)
+    packed &= (uint64_t{1} << (8 * length)) - 1;
+  return FindPackedWord(packed, length);
 }
 
 // The CPU's 3-bit number of a register letter, or -1.
@@ -177,6 +193,25 @@ int TextEnd(const SourceLine& text) {
   }
 }
 
+// The first column that is not a blank, or 0 for a blank line, found
+// eight columns at a time.
+int TextStart(const SourceLine& text) {
+  constexpr uint64_t EightBlanks = 0x2020202020202020;
+  constexpr int WordWidth = 8;
+  int offset = 0;
+  for (; offset + WordWidth <= LineWidth; offset += WordWidth) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + offset, sizeof word);
+    if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
+      return offset + std::countr_zero(nonBlanks) / 8 + 1;
+  }
+  for (; offset < LineWidth; ++offset) {
+    if (text[offset] != ' ')
+      return offset + 1;
+  }
+  return 0;
+}
+
 // Steps that cover "columns 1 to the text end" include the blank just after
 // the text, short of the guard column.
 int LastColumn(int end) {
@@ -195,10 +230,16 @@ constexpr std::array<uint8_t, 160> MakeRowPattern() {
 constexpr auto ClassPattern = MakeRowPattern<ClassError, ClassSeparator>();
 constexpr auto CodePattern = MakeRowPattern<CodeUnknown, CodeBlank>();
 
-void ResetColumns(int end) {
+// Columns before start and after the text are separators, the others not
+// yet claimed.
+void ResetColumns(int start, int end) {
   int inText = LastColumn(end);
   std::memcpy(ColumnClass + 1, ClassPattern.data() + 80 - inText, LineWidth);
   std::memcpy(ColumnCode + 1, CodePattern.data() + 80 - inText, LineWidth);
+  if (start > 1) {
+    std::memset(ColumnClass + 1, ClassSeparator, start - 1);
+    std::memset(ColumnCode + 1, CodeBlank, start - 1);
+  }
   ColumnClass[0] = ColumnClass[GuardRight] = ClassSeparator;
   ColumnCode[0] = ColumnCode[GuardRight] = CodeBlank;
   SessionState.HasString = 0;
@@ -259,13 +300,14 @@ void MarkSeparatorsIn(const WorkingCopy& line, int first, int last, RunList& lis
 
 // Blanks and commas outside the string become separators; what lies between
 // them is gathered as the runs that the two remaining steps look at.
-RunList MarkSeparators(const WorkingCopy& line, int last, const StringSpan& span) {
+// The blanks before the text start are separators already.
+RunList MarkSeparators(const WorkingCopy& line, int start, int last, const StringSpan& span) {
   RunList list;
   if (span.first == 0 || span.first > last) {
-    MarkSeparatorsIn(line, 1, last, list);
+    MarkSeparatorsIn(line, start, last, list);
     return list;
   }
-  MarkSeparatorsIn(line, 1, span.first - 1, list);
+  MarkSeparatorsIn(line, start, span.first - 1, list);
   MarkSeparatorsIn(line, span.last + 1, last, list);
   return list;
 }
@@ -397,7 +439,7 @@ void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
 // gave, so a word like "@x:" ends as a label reference.
 void ClassifyWord(std::string_view word, int first) {
   ShapeMatch rule;
-  const ListedWord* listed = FindListedWord(word);
+  const ListedWord* listed = FindListedWordInCopy(word.data(), word.size());
   if (listed != nullptr && listed->opcode >= 0)
     rule = {ClassOpcode, CodeOpcode};
   if (listed != nullptr && listed->directive >= 0)
@@ -448,42 +490,30 @@ bool IsHexDigit(uint8_t c) {
   return IsDecimalDigit(c) || (c >= 'A' && c <= 'F');
 }
 
-// Eight columns at a time up to the first that is not a blank.
 bool HoldsNoTokens(const SourceLine& text) {
-  constexpr uint64_t EightBlanks = 0x2020202020202020;
-  constexpr int WordWidth = 8;
-  int column = 0;
-  for (; column + WordWidth <= LineWidth; column += WordWidth) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + column, sizeof word);
-    if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
-      return text[column + std::countr_zero(nonBlanks) / 8] == ';';
-  }
-  for (; column < LineWidth; ++column) {
-    if (text[column] != ' ')
-      return text[column] == ';';
-  }
-  return true;
+  int start = TextStart(text);
+  return start == 0 || text[start - 1] == ';';
 }
 
 // The text end is found on the line itself, so the blank line is done
 // before any copy is made.
 void AnalyzeLine(const SourceLine& text) {
   int end = TextEnd(text);
-  ResetColumns(end);
+  int start = end == 0 ? 0 : TextStart(text);
+  ResetColumns(start, end);
   if (end == 0)
     return;
 
   WorkingCopy line;
   line[0] = ' ';
   std::memcpy(line.data() + 1, text.data(), LineWidth);
-  line[GuardRight] = ' ';
+  std::fill(line.begin() + GuardRight, line.end(), ' ');
 
   StringSpan span = MarkString(line, end);
   int comment = MarkComment(line, end, span);
   // A comment reaches the text end: only the columns before it hold tokens.
   int last = comment != 0 ? comment - 1 : LastColumn(end);
-  RunList runs = MarkSeparators(line, last, span);
+  RunList runs = MarkSeparators(line, start, last, span);
   MarkFixedShapes(line, runs);
   MarkWords(line, runs);
 }

@@ -161,8 +161,24 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
   return IsColumn(column) ? text[column - 1] : ' ';
 }
 
+// Eight columns at a time, with no branch until the end: a byte equal to
+// character leaves its high bit set. The last word overlaps the one before.
 bool LineContains(int32_t line, uint8_t character) {
-  return std::memchr(SelectLine(line), character, LineWidth) != nullptr;
+  constexpr uint64_t Ones = 0x0101010101010101;
+  constexpr uint64_t Highs = 0x8080808080808080;
+  constexpr int WordWidth = 8;
+  const uint8_t* text = SelectLine(line);
+  uint64_t found = 0;
+  auto look = [&](int offset) {
+    uint64_t word;
+    std::memcpy(&word, text + offset, sizeof word);
+    uint64_t x = word ^ (Ones * character);
+    found |= ~(((x & ~Highs) + ~Highs) | x) & Highs;
+  };
+  for (int offset = 0; offset + WordWidth <= LineWidth; offset += WordWidth)
+    look(offset);
+  look(LineWidth - WordWidth);
+  return found != 0;
 }
 
 int32_t FindLastUsedLine() {

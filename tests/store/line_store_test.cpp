@@ -156,6 +156,9 @@ TEST_F(LineStoreTest, LineContainsLooksAtItsOwnColumnsOnly) {
       {2, "@", true},
       {2, std::string(77, ' ') + "@", true},
       {2, "ld A,B ; none", false},
+      {2, std::string(40, ' ') + "@", true},
+      // bytes one bit away from "@" (C0h, 41h, 00h) are not it
+      {2, std::string(40, '\xC0') + "A" + std::string(1, '\0'), false},
       {210, "", false},
       {211, "", false},
       {211, std::string(77, 'x') + "@", true},
