@@ -4,10 +4,15 @@
 # ratios. Goals: torvelix-asm at least 10 times faster than sdasgb, and
 # within 3 times of cat reading the source.
 #
-# usage: bench/compare_assemblers.sh [BUILD_DIRECTORY]   (default: build)
+# The three commands run in turn, round after round, and each one's median
+# wall time counts: on a shared machine the load drifts, and taking turns
+# makes the drift fall on all three alike.
+#
+# usage: bench/compare_assemblers.sh [BUILD_DIRECTORY] [ROUNDS]   (default: build, 30)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+rounds=${2:-30}
 asm="$build/torvelix-asm"
 [ -x "$asm" ] || { echo "no $asm: build the torvelix-asm target first" >&2; exit 2; }
 command -v sdasgb > /dev/null || { echo "sdasgb not found (Debian package sdcc)" >&2; exit 2; }
@@ -16,6 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$root/bench/generate_source.py" "$work" BENCH
 cd "$work"
+"$asm" BENCH || { echo "torvelix-asm reported messages on the benchmark source" >&2; exit 1; }
 
 commands=(
   "$asm BENCH"
@@ -24,28 +30,30 @@ commands=(
 )
 names=(torvelix-asm sdasgb cat)
 
-# Mean wall time of one command in microseconds.
-time_command() {
-  local command=$1 runs=20
-  if command -v hyperfine > /dev/null; then
-    hyperfine --warmup 3 --runs "$runs" --export-json timing.json --output=null "$command" > /dev/null
-    python3 -c 'import json; print(round(json.load(open("timing.json"))["results"][0]["mean"] * 1e6))'
-  else
-    $command > /dev/null
-    local start end
-    start=$(date +%s%N)
-    for ((i = 0; i < runs; i++)); do $command > /dev/null; done
-    end=$(date +%s%N)
-    echo $(((end - start) / runs / 1000))
-  fi
+# One wall time in microseconds, left in elapsed: EPOCHREALTIME starts no
+# process of its own, so only the command's own start-up is timed.
+time_once() {
+  local start=$EPOCHREALTIME
+  $1 > /dev/null
+  local end=$EPOCHREALTIME
+  elapsed=$((${end/./} - ${start/./}))
 }
 
+declare -A samples
+for ((round = 0; round < rounds + 2; round++)); do
+  for i in "${!commands[@]}"; do
+    time_once "${commands[i]}"
+    # the first two rounds only warm the caches
+    if ((round >= 2)); then samples[$i]+="$elapsed "; fi
+  done
+done
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 declare -a micros
 for i in "${!commands[@]}"; do
-  micros[i]=$(time_command "${commands[i]}")
-  printf '%-13s %9d us\n' "${names[i]}" "${micros[i]}"
+  micros[i]=$(median <<< "${samples[$i]}")
+  printf '%-13s %9d us (median of %d)\n' "${names[i]}" "${micros[i]}" "$rounds"
 done
-"$asm" BENCH || { echo "torvelix-asm reported messages on the benchmark source" >&2; exit 1; }
 awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" 'BEGIN {
   printf "sdasgb / torvelix-asm: %.1f (goal >= 10)\n", s / t
   printf "torvelix-asm / cat:    %.1f (goal <= 3)\n", t / c
