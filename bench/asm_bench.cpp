@@ -1,5 +1,6 @@
 // CompileSource over the largest source the store holds: 53,760 lines of
-// code, labels, constants, data, comments and blank lines.
+// code, labels, constants, data, comments and blank lines; and its parts one
+// by one, to show where the batch assembler's time goes.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -41,23 +42,83 @@ void LoadBenchmarkSource(const fs::path& directory) {
   LoadSourceQuietly();
 }
 
-void CompileLargestSource(benchmark::State& state, bool gamePak) {
-  static HeadlessBackend backend;
-  UseBackend(&backend);
+// The generated source in a directory of its own, loaded into a full store;
+// the directory goes when the benchmark ends.
+struct LoadedSource {
   fs::path directory =
       fs::temp_directory_path() / ("torvelix-asm-bench-" + std::to_string(getpid()));
-  fs::create_directories(directory);
-  if (!GenerateSource(directory)) {
-    state.SkipWithError("generate_source.py failed");
-    return;
+  bool generated = false;
+
+  explicit LoadedSource(benchmark::State& state) {
+    static HeadlessBackend backend;
+    UseBackend(&backend);
+    fs::create_directories(directory);
+    generated = GenerateSource(directory);
+    if (!generated) {
+      state.SkipWithError("generate_source.py failed");
+      return;
+    }
+    LoadBenchmarkSource(directory);
   }
-  LoadBenchmarkSource(directory);
+  ~LoadedSource() { fs::remove_all(directory); }
+};
+
+void CompileLargestSource(benchmark::State& state, bool gamePak) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
   for (auto _ : state)
     CompileSource(gamePak);
   if (SessionState.MessageCount != 0)
     state.SkipWithError(MessageList[1].c_str());
   state.counters["lines"] = static_cast<double>(LastUsedLine);
-  fs::remove_all(directory);
+}
+
+// The batch assembler's load: the file into the store, the rest blanked.
+void BM_LoadSourceQuietly(benchmark::State& state) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
+  for (auto _ : state) {
+    LoadSourceQuietly();
+    ClearLinesAfter(LoadReport.linesLoaded);
+  }
+  state.counters["lines"] = static_cast<double>(LoadReport.linesLoaded);
+}
+
+// Pass 1 and pass 2 alone, each from the state CompileSource gives it.
+void StartCompilation() {
+  LocationCounter = 0;
+  ClearImageAndMessages();
+  ClearSymbolTables();
+  CompiledLineCount = FindLastUsedLine();
+}
+
+void BM_Pass1(benchmark::State& state) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartCompilation();
+    state.ResumeTiming();
+    RunPass1();
+  }
+}
+
+void BM_ResolveLabels(benchmark::State& state) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartCompilation();
+    RunPass1();
+    state.ResumeTiming();
+    ResolveLabels();
+  }
+  if (SessionState.MessageCount != 0)
+    state.SkipWithError(MessageList[1].c_str());
 }
 
 void BM_CompileSourceGamePak(benchmark::State& state) {
@@ -71,3 +132,6 @@ void BM_CompileSourceSubroutine(benchmark::State& state) {
 
 BENCHMARK(BM_CompileSourceGamePak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileSourceSubroutine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSourceQuietly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveLabels)->Unit(benchmark::kMillisecond);

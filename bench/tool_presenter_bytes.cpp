@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/terminal_backend.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void FinishStep(const StepPipes& pipes) {
   picture.cursorRow = 10;
   picture.brightBackgrounds = true;
   DrawDesktop(1);
+  UseBackend(CreateTerminalBackend());
   PlatformBackend& backend = ActiveBackend();
   backend.Open();
   backend.Present(picture);
@@ -175,6 +177,11 @@ int main() {
   waitpid(child, nullptr, 0);
   for (int step = 0; step < StepCount; ++step) {
     std::printf("%-20s %6ld bytes\n", StepNames[step], bytes[step]);
+  }
+  // A first picture of nothing means the presenter never reached the pty.
+  if (bytes[0] == 0) {
+    std::printf("the terminal received nothing: no figure can be given\n");
+    return 2;
   }
   bool withinGoal = bytes[1] <= TypedCharacterGoal;
   std::printf("typed character goal: at most %d bytes: %s\n", TypedCharacterGoal,
