@@ -1,5 +1,7 @@
-// The scripted backend for tests: keys come from a list, the picture stays
-// in the cell buffer, console lines are collected.
+// The backend without a terminal: keys come from a list, the picture stays
+// in the cell buffer, console lines are collected. Tests script the program
+// through it; the batch assembler, and any program that installs no other
+// backend, run on it.
 #pragma once
 
 #include <deque>
