@@ -95,10 +95,11 @@ TEST(TokenizeLine, WordsAndNames) {
 }
 
 TEST(TokenizeLine, TextsAreCutTo40Characters) {
+  using namespace std::string_literals;
   std::string inner(45, 'x');
   ExpectTokens({
-      {".dt \"" + inner + "\"", 2, ".dt/60/0 | \"" + std::string(39, 'x') + "/40/0 | /254/0"},
-      {"@" + std::string(50, 'y'), 1, "@" + std::string(39, 'Y') + "/71/0 | /254/0"},
+      {".dt \""s + inner + "\"", 2, ".dt/60/0 | \""s + std::string(39, 'x') + "/40/0 | /254/0"},
+      {"@"s + std::string(50, 'y'), 1, "@"s + std::string(39, 'Y') + "/71/0 | /254/0"},
   });
 }
 

@@ -35,8 +35,10 @@ ProbeStateRecord Probe;
 
 std::string KeyText(const KeyCode& key) {
   std::string text = ByteToHex(key.chars[0]);
-  if (key.length == 2)
-    text += " " + ByteToHex(key.chars[1]);
+  if (key.length == 2) {
+    text += ' ';
+    text += ByteToHex(key.chars[1]);
+  }
   return text;
 }
 
