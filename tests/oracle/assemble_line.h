@@ -24,7 +24,7 @@ struct LineResult {
 
 inline LineResult AssembleLine(std::string_view text) {
   ClearImageAndMessages();
-  LinePrefix = "1";
+  LinePrefix.assign(1, '1');  // line 1: assigning a literal trips a false GCC 12 warning
   LineRecognised = false;
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
