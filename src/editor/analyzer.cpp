@@ -43,12 +43,35 @@ bool IsDelimiterCode(uint8_t code) {
   return code == CodeComma || code == CodeBlank;
 }
 
-// Tokens are short: a plain loop beats a call to memset.
-void Claim(int first, int length, uint8_t syntaxClass, uint8_t code) {
-  for (int column = first; column < first + length; ++column) {
-    ColumnClass[column] = syntaxClass;
-    ColumnCode[column] = code;
+// Stores value in length bytes from at with a few stores that may overlap,
+// all inside the range: tokens are short, and a compiler turns a plain loop
+// into a call to memset, which costs more than the stores.
+template <typename Word>
+void StoreWord(uint8_t* at, uint8_t value) {
+  Word word;
+  std::memset(&word, value, sizeof word);
+  std::memcpy(at, &word, sizeof word);
+}
+
+void FillColumns(uint8_t* at, int length, uint8_t value) {
+  if (length >= 8) {
+    for (int offset = 0; offset + 8 < length; offset += 8)
+      StoreWord<uint64_t>(at + offset, value);
+    StoreWord<uint64_t>(at + length - 8, value);
+  } else if (length >= 4) {
+    StoreWord<uint32_t>(at, value);
+    StoreWord<uint32_t>(at + length - 4, value);
+  } else if (length >= 2) {
+    StoreWord<uint16_t>(at, value);
+    StoreWord<uint16_t>(at + length - 2, value);
+  } else if (length == 1) {
+    *at = value;
   }
+}
+
+void Claim(int first, int length, uint8_t syntaxClass, uint8_t code) {
+  FillColumns(ColumnClass + first, length, syntaxClass);
+  FillColumns(ColumnCode + first, length, code);
 }
 
 // The listed words, found through a small perfect hash: each word packed into
