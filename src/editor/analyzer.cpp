@@ -43,9 +43,9 @@ bool IsDelimiterCode(uint8_t code) {
   return code == CodeComma || code == CodeBlank;
 }
 
-// Stores value in length bytes from at with a few stores that may overlap,
-// all inside the range: tokens are short, and a compiler turns a plain loop
-// into a call to memset, which costs more than the stores.
+// Stores value in length bytes from at (none when length is 0 or less) with
+// a few stores that may overlap, all inside the range: tokens are short, and
+// a compiler turns a plain loop into a call to memset, which costs more.
 template <typename Word>
 void StoreWord(uint8_t* at, uint8_t value) {
   Word word;
@@ -259,10 +259,8 @@ void ResetColumns(int start, int end) {
   int inText = LastColumn(end);
   std::memcpy(ColumnClass + 1, ClassPattern.data() + 80 - inText, LineWidth);
   std::memcpy(ColumnCode + 1, CodePattern.data() + 80 - inText, LineWidth);
-  if (start > 1) {
-    std::memset(ColumnClass + 1, ClassSeparator, start - 1);
-    std::memset(ColumnCode + 1, CodeBlank, start - 1);
-  }
+  FillColumns(ColumnClass + 1, start - 1, ClassSeparator);
+  FillColumns(ColumnCode + 1, start - 1, CodeBlank);
   ColumnClass[0] = ColumnClass[GuardRight] = ClassSeparator;
   ColumnCode[0] = ColumnCode[GuardRight] = CodeBlank;
   SessionState.HasString = 0;
