@@ -47,16 +47,25 @@ std::string LineCountText() {
   return "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' ');
 }
 
+// The progress the step shows while it passes lines from after + 1 to to.
+void ShowProgressThrough(int32_t after, int32_t to) {
+  for (int32_t line = after / ProgressInterval * ProgressInterval + ProgressInterval; line <= to;
+       line += ProgressInterval)
+    ShowPassProgress(LabelsLineRow, line);
+}
+
 // Reads forward from the line after lineCounter to the next line carrying a
 // label operand; nullptr when the source ends first.
 const Token* NextLabelOperand(int32_t& lineCounter) {
   while (lineCounter < CompiledLineCount) {
-    ++lineCounter;
-    ShowPassProgress(LabelsLineRow, lineCounter);
     // A label reference is a word that begins with "@": a line without one
     // carries no label operand and is neither copied nor analysed.
-    if (!LineContains(lineCounter, '@'))
-      continue;
+    int32_t next = NextLineContaining(lineCounter, CompiledLineCount, '@');
+    int32_t reached = next != 0 ? next : CompiledLineCount;
+    ShowProgressThrough(lineCounter, reached);
+    lineCounter = reached;
+    if (next == 0)
+      return nullptr;
     SourceLine line = ReadLine(lineCounter);
     AnalyzeLine(line);
     TokenizeLine(line);

@@ -161,24 +161,20 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
   return IsColumn(column) ? text[column - 1] : ' ';
 }
 
-// Eight columns at a time, with no branch until the end: a byte equal to
-// character leaves its high bit set. The last word overlaps the one before.
-bool LineContains(int32_t line, uint8_t character) {
-  constexpr uint64_t Ones = 0x0101010101010101;
-  constexpr uint64_t Highs = 0x8080808080808080;
-  constexpr int WordWidth = 8;
-  const uint8_t* text = SelectLine(line);
-  uint64_t found = 0;
-  auto look = [&](int offset) {
-    uint64_t word;
-    std::memcpy(&word, text + offset, sizeof word);
-    uint64_t x = word ^ (Ones * character);
-    found |= ~(((x & ~Highs) + ~Highs) | x) & Highs;
-  };
-  for (int offset = 0; offset + WordWidth <= LineWidth; offset += WordWidth)
-    look(offset);
-  look(LineWidth - WordWidth);
-  return found != 0;
+// The lines of a page lie side by side, so one search covers all of them
+// that are asked for; a line is found by the offset of the character.
+int32_t NextLineContaining(int32_t after, int32_t last, uint8_t character) {
+  last = std::min(last, LineCapacity);
+  int32_t line = std::max(after, 0) + 1;
+  while (line <= last) {
+    int32_t lastInPage = std::min(last, (PageOfLine(line) + 1) * LinesPerPage);
+    const uint8_t* text = SelectLine(line);
+    size_t length = static_cast<size_t>(lastInPage - line + 1) * LineWidth;
+    if (const void* found = std::memchr(text, character, length))
+      return line + static_cast<int32_t>((static_cast<const uint8_t*>(found) - text) / LineWidth);
+    line = lastInPage + 1;
+  }
+  return 0;
 }
 
 int32_t FindLastUsedLine() {

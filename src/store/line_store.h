@@ -32,8 +32,9 @@ void WriteLines(int32_t first, const SourceLine* lines, int32_t count);
 SourceLine ReadLine(int32_t line);
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
 uint8_t ReadChar(int32_t line, uint8_t column);
-// Whether the line holds character anywhere, looked for in the store itself.
-bool LineContains(int32_t line, uint8_t character);
+// The first line after after, up to last, that holds character anywhere, or
+// 0 when none does; looked for in the store itself, a page at a time.
+int32_t NextLineContaining(int32_t after, int32_t last, uint8_t character);
 int32_t FindLastUsedLine();
 // Takes the store's pages under one new handle and sets EmsHandle, PageCount
 // and LineCapacity, with nothing cached yet; false when the driver refuses
