@@ -104,14 +104,17 @@ void LeaveCachedPageFor(uint16_t page) {
 static_assert(sizeof(SourceLine) == LineWidth);
 constexpr size_t SlotsEnd = 1 + sizeof(SourceLine) * LinesPerPage;
 
-// A page whose every line is about to be written need not be read first;
-// the bytes around the slots stay zero, as in a page never written.
-void SelectPageToOverwrite(uint16_t page) {
-  if (CachedPage >= 0 && page == CachedPage)
-    return;
+// A page whose every line is written at once is neither read first nor
+// passed through the cache: it goes straight into the frame, and the cache
+// then holds no page. The bytes around the slots stay zero, as in a page
+// never written.
+void WriteWholePage(uint16_t page, const SourceLine* lines) {
   LeaveCachedPageFor(page);
-  PageCache[0] = 0;
-  std::memset(PageCache + SlotsEnd, 0, sizeof PageCache - SlotsEnd);
+  uint8_t* frame = FrameOrEnd();
+  frame[0] = 0;
+  std::memcpy(frame + 1, lines, sizeof(SourceLine) * LinesPerPage);
+  std::memset(frame + SlotsEnd, 0, sizeof PageCache - SlotsEnd);
+  CachedPage = -1;
 }
 
 bool StartsPage(int32_t line) {
@@ -137,19 +140,17 @@ SourceLine ReadLine(int32_t line) {
   return text;
 }
 
-// Columns outside 1 to 78 would reach into the neighbouring line or past
-// the page: writes there are dropped and reads give a blank.
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count) {
-  if (count == LinesPerPage && StartsPage(first)) {
-    SelectPageToOverwrite(PageOfLine(first));
-    std::memcpy(PageCache + SlotOffset(first), lines, sizeof(SourceLine) * LinesPerPage);
-    CachedPageChanged = true;
+  if (count == LinesPerPage && StartsPage(first) && PageOfLine(first) != CachedPage) {
+    WriteWholePage(PageOfLine(first), lines);
     return;
   }
   for (int32_t i = 0; i < count; ++i)
     WriteLine(first + i, lines[i]);
 }
 
+// Columns outside 1 to 78 would reach into the neighbouring line or past
+// the page: writes there are dropped and reads give a blank.
 void WriteChar(int32_t line, uint8_t column, uint8_t character) {
   uint8_t* text = SelectLineForWriting(line);
   if (IsColumn(column))

@@ -26,8 +26,9 @@ SourceLine MakeLine(std::string_view text);
 
 void SelectPage(uint16_t page);
 void WriteLine(int32_t line, const SourceLine& text);
-// Writes lines[0..count-1] to lines first on. A whole page written at once
-// is not read into the cache first.
+// Writes lines[0..count-1] to lines first on. A whole page written at once,
+// other than the cached one, goes straight into expanded memory: it is not
+// read first, and afterwards no page is cached.
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count);
 SourceLine ReadLine(int32_t line);
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
