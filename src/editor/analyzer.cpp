@@ -221,18 +221,16 @@ int TextEnd(const SourceLine& text) {
 int TextStart(const SourceLine& text) {
   constexpr uint64_t EightBlanks = 0x2020202020202020;
   constexpr int WordWidth = 8;
-  int offset = 0;
-  for (; offset + WordWidth <= LineWidth; offset += WordWidth) {
+  constexpr int LastWord = LineWidth - WordWidth;
+  // The last word overlaps the one before, whose columns are blanks by then.
+  for (int offset = 0;; offset = std::min(offset + WordWidth, LastWord)) {
     uint64_t word;
     std::memcpy(&word, text.data() + offset, sizeof word);
     if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
       return offset + std::countr_zero(nonBlanks) / 8 + 1;
+    if (offset == LastWord)
+      return 0;
   }
-  for (; offset < LineWidth; ++offset) {
-    if (text[offset] != ' ')
-      return offset + 1;
-  }
-  return 0;
 }
 
 // Steps that cover "columns 1 to the text end" include the blank just after

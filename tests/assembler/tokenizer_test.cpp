@@ -150,6 +150,8 @@ TEST(HoldsNoTokens, AgreesWithTheTokenizer) {
       "        ; a comment",
       ";",
       std::string(77, ' ') + ";",
+      std::string(72, ' ') + ";",
+      std::string(71, ' ') + "nop",
       "  ; \"quoted\" in a comment",
       "  ;;;",
       "nop",
