@@ -94,31 +94,29 @@ void StartCompilation() {
   CompiledLineCount = FindLastUsedLine();
 }
 
-void BM_Pass1(benchmark::State& state) {
+// One step timed from the state the steps before it leave.
+void TimeCompilationStep(benchmark::State& state, void (*stepsBefore)(), void (*step)()) {
   LoadedSource source(state);
   if (!source.generated)
     return;
   for (auto _ : state) {
     state.PauseTiming();
     StartCompilation();
+    stepsBefore();
     state.ResumeTiming();
-    RunPass1();
-  }
-}
-
-void BM_ResolveLabels(benchmark::State& state) {
-  LoadedSource source(state);
-  if (!source.generated)
-    return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    StartCompilation();
-    RunPass1();
-    state.ResumeTiming();
-    ResolveLabels();
+    step();
   }
   if (SessionState.MessageCount != 0)
     state.SkipWithError(MessageList[1].c_str());
+}
+
+void BM_Pass1(benchmark::State& state) {
+  TimeCompilationStep(
+      state, [] {}, RunPass1);
+}
+
+void BM_ResolveLabels(benchmark::State& state) {
+  TimeCompilationStep(state, RunPass1, ResolveLabels);
 }
 
 void BM_CompileSourceGamePak(benchmark::State& state) {
