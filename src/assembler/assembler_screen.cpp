@@ -85,9 +85,7 @@ void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
 
 // Between two presentations nobody sees the screen, so the numbers in
 // between need not be written.
-void ShowPassProgress(int row, int32_t line, uint8_t attribute) {
-  if (line % ProgressInterval != 0)
-    return;
+void ShowProgressAt(int row, int32_t line, uint8_t attribute) {
   ShowStatusLineNumber(row, static_cast<uint16_t>(line), attribute);
   ShowWorkProgress();
 }

@@ -18,8 +18,13 @@ void ShowStatusText(int row, std::string_view text, uint8_t attribute = StatusAt
 void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute = StatusAttribute);
 // A pass at the given line: every ProgressInterval lines the number is shown
 // and the screen presented, throttled; the pass shows its last line itself.
+// Asked for every line, so the test is inline.
 constexpr int32_t ProgressInterval = 256;
-void ShowPassProgress(int row, int32_t line, uint8_t attribute = StatusAttribute);
+void ShowProgressAt(int row, int32_t line, uint8_t attribute);
+inline void ShowPassProgress(int row, int32_t line, uint8_t attribute = StatusAttribute) {
+  if (line % ProgressInterval == 0)
+    ShowProgressAt(row, line, attribute);
+}
 
 // When set, every status text is also handed here (the batch assembler's -v).
 extern void (*StatusTextEcho)(std::string_view text);
