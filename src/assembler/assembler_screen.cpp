@@ -6,6 +6,7 @@
 #include "assembler/emission.h"
 #include "editor/edit_window.h"
 #include "screen/frames.h"
+#include "screen/helpers.h"
 #include "screen/text_screen.h"
 #include "shell/session.h"
 
@@ -81,6 +82,11 @@ void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
   while (first > 1)
     text[--first] = ' ';
   PutText(10, row, attribute, std::string_view(text + first, Width - first));
+}
+
+void ShowLineCountText(int row, int32_t lineCount, uint8_t attribute) {
+  ShowStatusText(row, "Line :    0 of " + WordToText(static_cast<uint16_t>(lineCount), 4, ' '),
+                 attribute);
 }
 
 // Between two presentations nobody sees the screen, so the numbers in

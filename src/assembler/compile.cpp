@@ -1,19 +1,12 @@
-#include <string>
-
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
-#include "screen/helpers.h"
 #include "shell/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
 
 namespace {
 
-constexpr int CleaningRow = 4;
-constexpr int CompilingRow = 6;
-constexpr int Pass1LineRow = 7;
-constexpr int SuccessRow = 15;
 constexpr uint16_t HeaderChecksum = 0x014D;
 constexpr uint16_t GlobalChecksumHigh = 0x014E;
 constexpr uint16_t GlobalChecksumLow = 0x014F;
@@ -43,8 +36,7 @@ void CompileSource(bool gamePak) {
   ClearSymbolTables();
   CompiledLineCount = FindLastUsedLine();
   LastUsedLine = CompiledLineCount;
-  ShowStatusText(Pass1LineRow,
-                 "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' '));
+  ShowLineCountText(Pass1LineRow, CompiledLineCount);
   RunPass1();
   if (gamePak)
     CheckCartridgeHeader();

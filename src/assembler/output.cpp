@@ -12,8 +12,6 @@ std::string OutputFailure;
 
 namespace {
 
-constexpr int WritingRow = 17;
-constexpr int DoneRow = 19;
 constexpr size_t StatusWidth = 37;  // columns 3 to 39 of the status pane
 
 constexpr uint16_t CartridgeType = 0x0147;

@@ -27,7 +27,6 @@ int32_t CompiledLineCount = 0;
 
 namespace {
 
-constexpr int Pass1LineRow = 7;
 constexpr size_t BinfileBlock = 1024;
 
 NameIndex ConstantIndex;

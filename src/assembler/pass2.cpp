@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int LabelsRow = 9;
-constexpr int LabelsLineRow = 10;
-constexpr int ShortJumpRow = 12;
-constexpr int ShortJumpLineRow = 13;
-
 constexpr std::array<std::string_view, 10> JumpMnemonics = {
     "jmp", "jz", "jnz", "jc", "jnc", "call", "callz", "callnz", "callc", "callnc"};
 constexpr std::array<std::string_view, 3> LoadMnemonics = {"mov", "ld", "ldi"};
@@ -41,10 +36,6 @@ const Token* LabelOperand() {
       TokenTable[4].kind == CodeLabelReference)
     return &TokenTable[4];
   return nullptr;
-}
-
-std::string LineCountText() {
-  return "Line :    0 of " + WordToText(static_cast<uint16_t>(CompiledLineCount), 4, ' ');
 }
 
 // The progress the step shows while it passes lines from after + 1 to to.
@@ -111,7 +102,7 @@ void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t lin
 // the image is walked upwards while the source is read forward once.
 void ResolveLabels() {
   ShowStatusText(LabelsRow, "Compiling labels,jumps and calls...");
-  ShowStatusText(LabelsLineRow, LineCountText());
+  ShowLineCountText(LabelsLineRow, CompiledLineCount);
   IndexLabels();
   int32_t lineCounter = 0;
   for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
@@ -128,7 +119,7 @@ void ResolveLabels() {
 
 void RunShortJumpStep() {
   ShowStatusText(ShortJumpRow, "Optimizing for short jumps...", ShortJumpAttribute);
-  ShowStatusText(ShortJumpLineRow, LineCountText(), ShortJumpAttribute);
+  ShowLineCountText(ShortJumpLineRow, CompiledLineCount, ShortJumpAttribute);
   for (int32_t line = 1; line <= CompiledLineCount; ++line)
     ShowPassProgress(ShortJumpLineRow, line, ShortJumpAttribute);
   ShowStatusLineNumber(ShortJumpLineRow, static_cast<uint16_t>(CompiledLineCount),

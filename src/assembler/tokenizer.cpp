@@ -159,17 +159,17 @@ struct TokenWriter {
     Counted(kind);
     return after;
   }
-
-  // Entries the previous call wrote beyond this call's become empty again.
-  void ClearEntriesAfter() {
-    for (int number = lastWritten + 1; number <= LastEntryWritten; ++number) {
-      TokenTable[number].text.length = 0;
-      TokenTable[number].kind = KindEmpty;
-      TokenTable[number].value = 0;
-    }
-    LastEntryWritten = lastWritten;
-  }
 };
+
+// Entries the previous call wrote beyond this call's become empty again.
+void ClearEntriesAfter(int lastWritten) {
+  for (int number = lastWritten + 1; number <= LastEntryWritten; ++number) {
+    TokenTable[number].text.length = 0;
+    TokenTable[number].kind = KindEmpty;
+    TokenTable[number].value = 0;
+  }
+  LastEntryWritten = lastWritten;
+}
 
 }  // namespace
 
@@ -247,7 +247,7 @@ int TokenizeLine(const SourceLine& text) {
         }
     }
   }
-  writer.ClearEntriesAfter();
+  ClearEntriesAfter(writer.lastWritten);
   int count = writer.next - 1;
   // A single unrecognised word at the end of a line is not counted; two or
   // more in a row all are.
@@ -259,7 +259,7 @@ int TokenizeLine(const SourceLine& text) {
 }
 
 void ClearTokenTable() {
-  TokenWriter{BlankLine}.ClearEntriesAfter();
+  ClearEntriesAfter(0);
   TokenOverflow = false;
   TokenCount = 0;
 }
