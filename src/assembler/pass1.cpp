@@ -240,7 +240,7 @@ void WritePendingPrefix() {
 void HandleLine(int32_t number) {
   ShowPassProgress(Pass1LineRow, number);
   LineRecognised = false;
-  SourceLine line = ReadLine(number);
+  const SourceLine& line = LineInPlace(number);
   PendingPrefixLine = number;
   // Blank and comment lines are most of a source and hold nothing to do.
   if (HoldsNoTokens(line)) {

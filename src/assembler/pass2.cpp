@@ -57,7 +57,7 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
     lineCounter = reached;
     if (next == 0)
       return nullptr;
-    SourceLine line = ReadLine(lineCounter);
+    const SourceLine& line = LineInPlace(lineCounter);
     AnalyzeLine(line);
     TokenizeLine(line);
     if (const Token* operand = LabelOperand())

@@ -89,6 +89,11 @@ uint8_t* FrameOrEnd() {
   return frame;
 }
 
+// The page read in place, mapped in the frame while no page is cached.
+constexpr int32_t NoPageInPlace = -1;
+int32_t PageInPlace = NoPageInPlace;
+const uint8_t* PageInPlaceText = nullptr;
+
 // The cached page goes back into the frame, where it is still mapped, and
 // the new page is mapped in its place.
 void LeaveCachedPageFor(uint16_t page) {
@@ -98,6 +103,16 @@ void LeaveCachedPageFor(uint16_t page) {
     EndWithMappingError();
   CachedPage = static_cast<int16_t>(page);
   CachedPageChanged = false;
+  PageInPlace = NoPageInPlace;
+}
+
+// Nothing is cached while a page is read in place: the cache would go back
+// into whichever page the frame maps.
+void MapPageInPlace(uint16_t page) {
+  LeaveCachedPageFor(page);
+  CachedPage = -1;
+  PageInPlace = page;
+  PageInPlaceText = FrameOrEnd();
 }
 
 // Lines lie in a page as an array of SourceLine lies in memory.
@@ -140,6 +155,18 @@ SourceLine ReadLine(int32_t line) {
   return text;
 }
 
+const SourceLine& LineInPlace(int32_t line) {
+  uint16_t page = PageOfLine(line);
+  const uint8_t* pageText = PageCache;
+  if (CachedPage < 0 || page != CachedPage) {
+    if (page != PageInPlace)
+      MapPageInPlace(page);
+    pageText = PageInPlaceText;
+  }
+  // Pages are plain bytes, in which a line's text may be looked at as such.
+  return *reinterpret_cast<const SourceLine*>(pageText + SlotOffset(line));
+}
+
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count) {
   if (count == LinesPerPage && StartsPage(first) && PageOfLine(first) != CachedPage) {
     WriteWholePage(PageOfLine(first), lines);
@@ -169,7 +196,7 @@ int32_t NextLineContaining(int32_t after, int32_t last, uint8_t character) {
   int32_t line = std::max(after, 0) + 1;
   while (line <= last) {
     int32_t lastInPage = std::min(last, (PageOfLine(line) + 1) * LinesPerPage);
-    const uint8_t* text = SelectLine(line);
+    const uint8_t* text = LineInPlace(line).data();
     size_t length = static_cast<size_t>(lastInPage - line + 1) * LineWidth;
     if (const void* found = std::memchr(text, character, length))
       return line + static_cast<int32_t>((static_cast<const uint8_t*>(found) - text) / LineWidth);
@@ -190,6 +217,7 @@ bool AllocateStore(uint16_t pages) {
   PageCount = pages;
   LineCapacity = int32_t{pages} * LinesPerPage;
   CachedPage = -1;
+  PageInPlace = NoPageInPlace;
   return EmsHandle != EmsFailure;
 }
 
@@ -218,5 +246,6 @@ void ResetLineStore() {
   LineCapacity = 0;
   CachedPage = -1;
   CachedPageChanged = false;
+  PageInPlace = NoPageInPlace;
   std::memset(PageCache, 0, sizeof PageCache);
 }

@@ -31,6 +31,10 @@ void WriteLine(int32_t line, const SourceLine& text);
 // read first, and afterwards no page is cached.
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count);
 SourceLine ReadLine(int32_t line);
+// The line where it lies, in the cache or in expanded memory, for reading
+// only: no page is copied for it, and it stays valid until the next call of
+// the store. The passes read every line once this way.
+const SourceLine& LineInPlace(int32_t line);
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
 uint8_t ReadChar(int32_t line, uint8_t column);
 // The first line after after, up to last, that holds character anywhere, or

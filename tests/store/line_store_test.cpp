@@ -126,6 +126,24 @@ TEST_F(LineStoreTest, SwitchingPagesWritesTheCachedPageBack) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(EmsPhysicalPage(0)) + 1, 10), "First page");
 }
 
+// Reading in place mixes with cached writes: a changed page is read from
+// the cache, and one read in place is never overwritten by the cache of
+// another.
+TEST_F(LineStoreTest, LinesReadInPlaceMatchTheWrittenText) {
+  WriteLine(5, MakeLine("changed in the cache"));
+  EXPECT_EQ(LineText(LineInPlace(5)), LineText(MakeLine("changed in the cache")));
+  WriteLine(300, MakeLine("second page"));
+  EXPECT_EQ(LineText(LineInPlace(5)), LineText(MakeLine("changed in the cache")));
+  EXPECT_EQ(LineText(LineInPlace(300)), LineText(MakeLine("second page")));
+  WriteLine(6, MakeLine("first page again"));
+  WriteLine(301, MakeLine("after it"));
+  for (int32_t line : {5, 6, 300, 301})
+    EXPECT_EQ(LineInPlace(line), ReadLine(line)) << line;
+  EXPECT_EQ(StoredText(6), "first page again");
+  EXPECT_EQ(StoredText(300), "second page");
+  EXPECT_EQ(StoredText(301), "after it");
+}
+
 TEST_F(LineStoreTest, LastUsedLine) {
   struct Case {
     int32_t line;  // the one line written, 0 for none
