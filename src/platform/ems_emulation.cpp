@@ -19,6 +19,11 @@ struct EmsEmulationRecord {
   uint16_t handlePages[HandleCount] = {};
   bool handleOpen[HandleCount] = {};
   int32_t mappedPage = NothingMapped;
+  // The last page looked up, where a look-up of a later page of the same
+  // handle starts: the store maps its pages in order, one after the other.
+  uint16_t hintHandle = 0;
+  uint16_t hintLogicalPage = 0;
+  int32_t hintPoolPage = NothingMapped;
 };
 
 EmsEmulationRecord Emulation;
@@ -70,14 +75,29 @@ int FindFreeHandle() {
 // logical page n.
 int32_t PoolPageOf(uint16_t handle, uint16_t logicalPage) {
   uint16_t seen = 0;
-  for (int page = 0; page < Emulation.totalPages; ++page) {
+  int page = 0;
+  if (Emulation.hintPoolPage != NothingMapped && Emulation.hintHandle == handle &&
+      Emulation.hintLogicalPage <= logicalPage) {
+    seen = Emulation.hintLogicalPage;
+    page = Emulation.hintPoolPage;
+  }
+  for (; page < Emulation.totalPages; ++page) {
     if (Emulation.owner[page] != handle)
       continue;
-    if (seen == logicalPage)
+    if (seen == logicalPage) {
+      Emulation.hintHandle = handle;
+      Emulation.hintLogicalPage = logicalPage;
+      Emulation.hintPoolPage = page;
       return page;
+    }
     ++seen;
   }
   return NothingMapped;
+}
+
+// Allocating or releasing pages moves the owners under the hint.
+void ForgetLookUpHint() {
+  Emulation.hintPoolPage = NothingMapped;
 }
 
 }  // namespace
@@ -121,6 +141,7 @@ uint8_t EmulatedAllocate(uint16_t pages, uint16_t& handle) {
     ++given;
   }
   AdviseHugePages();
+  ForgetLookUpHint();
   Emulation.handleOpen[newHandle] = true;
   Emulation.handlePages[newHandle] = pages;
   handle = static_cast<uint16_t>(newHandle);
@@ -152,6 +173,7 @@ uint8_t EmulatedRelease(uint16_t handle) {
     if (Emulation.mappedPage == page)
       Emulation.mappedPage = NothingMapped;
   }
+  ForgetLookUpHint();
   Emulation.handleOpen[handle] = false;
   Emulation.handlePages[handle] = 0;
   return EmsStatusOk;

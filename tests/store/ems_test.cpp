@@ -143,4 +143,23 @@ TEST_F(EmsTest, FrameShowsTheMappedPageOfItsHandle) {
   EXPECT_EQ(EmsPhysicalPage(1), nullptr);
 }
 
+// A handle allocated after a release owns pages with another handle's page
+// between them; its pages keep apart whatever the order of mapping.
+TEST_F(EmsTest, PagesAroundAnotherHandlesPageKeepApart) {
+  uint16_t first = EmsAllocate(1);
+  uint16_t gone = EmsAllocate(1);
+  uint16_t third = EmsAllocate(1);
+  ASSERT_TRUE(EmsFree(gone));
+  uint16_t split = EmsAllocate(3);
+  const uint16_t marks[][2] = {{split, 0}, {split, 1}, {split, 2}, {first, 0}, {third, 0}};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(EmsMapPage(marks[i][0], marks[i][1], 0));
+    std::memset(EmsPhysicalPage(0), 'a' + i, EmsPageBytes);
+  }
+  for (int i : {2, 0, 1, 4, 2, 3, 1}) {
+    ASSERT_TRUE(EmsMapPage(marks[i][0], marks[i][1], 0));
+    EXPECT_EQ(EmsPhysicalPage(0)[0], 'a' + i) << "mark " << i;
+  }
+}
+
 }  // namespace

@@ -154,6 +154,31 @@ TEST_F(SourceFileTest, LoadingFindsLineEndsAtEveryOffset) {
   EXPECT_EQ(LoadReport.linesCut, 0);
 }
 
+// The file is read in blocks of 64 KB: a line, its line end, or the LF
+// after its CR may lie across the end of a block, and a line cut at 78
+// characters may go on into the next block.
+TEST_F(SourceFileTest, LinesAcrossTheEndOfABlock) {
+  constexpr int BlockBytes = 65536;
+  const std::string filler(62, 'f');
+  for (int d = 0; d <= 12; ++d) {
+    SCOPED_TRACE(testing::Message() << "test line starts " << d << " bytes before the block end");
+    std::vector<std::string> lines(1023, filler);
+    lines.push_back(std::string(62 - d, 'g'));
+    std::string bytes;
+    for (const std::string& line : lines)
+      bytes += line + "\r\n";
+    ASSERT_EQ(bytes.size(), size_t{BlockBytes} - d);
+    lines.insert(lines.end(), {"boundary", std::string(78, 'c'), "after"});
+    bytes += "boundary\r\n" + std::string(78 + d, 'c') + "\r\nafter";
+    ClearStore();
+    WriteFile("HELLO.ASM", bytes);
+    LoadSourceQuietly();
+    ExpectStored(lines);
+    EXPECT_EQ(LoadReport.linesLoaded, static_cast<int32_t>(lines.size()));
+    EXPECT_EQ(LoadReport.linesCut, d == 0 ? 0 : 1);
+  }
+}
+
 TEST_F(SourceFileTest, LoadingOverLongerTextKeepsItsTail) {
   StoreLines({"old 1", "old 2", "old 3", "old 4"});
   WriteFile("HELLO.ASM", "new 1\r\nnew 2\r\n");
