@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -54,12 +53,7 @@ struct SourceReaderRecord {
   int reason = 0;
 };
 SourceReaderRecord Reader;
-constexpr size_t ReadBlockBytes = 65536;
-// Five 16-byte vectors cover a line: its text is cut out of such a width,
-// which may reach past the block's end; the bytes there are blanked, never
-// taken as text.
-constexpr size_t CopyWidth = 80;
-uint8_t ReadBuffer[ReadBlockBytes + CopyWidth];
+uint8_t ReadBuffer[65536];
 
 // Long names would run past column 80 into the next row or the save slots.
 void PutOnBottomRow(int x, uint8_t attribute, std::string_view text) {
@@ -92,7 +86,7 @@ bool OpenReader(const std::string& path) {
 int RefillAndPeekByte() {
   if (Reader.failed)
     return NoByte;
-  Reader.length = std::fread(ReadBuffer, 1, ReadBlockBytes, Reader.file);
+  Reader.length = std::fread(ReadBuffer, 1, sizeof ReadBuffer, Reader.file);
   Reader.position = 0;
   if (Reader.length == 0) {
     if (std::ferror(Reader.file)) {
@@ -168,53 +162,12 @@ bool TakeLineBytes(SourceLine& line, int& taken) {
   return count > room;
 }
 
-constexpr std::array<uint8_t, CopyWidth> ColumnIndex = [] {
-  std::array<uint8_t, CopyWidth> index{};
-  for (size_t i = 0; i < CopyWidth; ++i)
-    index[i] = static_cast<uint8_t>(i);
-  return index;
-}();
-
-// The first count bytes at start, blank-padded; CopyWidth bytes at start
-// must be readable. Comparing byte indexes, not counting, lets the compiler
-// do it a vector at a time.
-void CopyPadded(SourceLine& line, const uint8_t* start, size_t count) {
-  uint8_t kept = static_cast<uint8_t>(count < LineWidth ? count : LineWidth);
-  uint8_t padded[CopyWidth];
-  std::memcpy(padded, start, CopyWidth);
-  for (size_t i = 0; i < CopyWidth; ++i)
-    padded[i] = ColumnIndex[i] < kept ? padded[i] : ' ';
-  std::memcpy(line.data(), padded, LineWidth);
-}
-
-// Most lines end inside the buffer, with the byte after a CR there too:
-// such a line is taken in one go. False, with nothing taken, for the others.
-bool TakeLineInBuffer(SourceLine& line, bool& cut) {
-  const uint8_t* start = ReadBuffer + Reader.position;
-  const uint8_t* limit = ReadBuffer + Reader.length;
-  const uint8_t* stop = FindLineOrTextEnd(start, limit);
-  if (limit - stop < 2)
-    return false;
-  size_t count = static_cast<size_t>(stop - start);
-  CopyPadded(line, start, count);
-  cut = count > LineWidth;
-  Reader.position = static_cast<size_t>(stop - ReadBuffer);
-  if (*stop == EndOfTextMark)
-    return true;
-  ++Reader.position;
-  if (*stop == CarriageReturn && stop[1] == LineFeed)
-    ++Reader.position;
-  return true;
-}
-
 // A line ends at CR (with an LF after it) or at a lone LF. Returns whether
 // the line was longer than 78 characters.
 bool ReadSourceLine(SourceLine& line) {
-  bool cut = false;
-  if (TakeLineInBuffer(line, cut))
-    return cut;
   line = BlankLine;
   int taken = 0;
+  bool cut = false;
   while (!AtEndOfText()) {
     cut |= TakeLineBytes(line, taken);
     if (Reader.position == Reader.length)
