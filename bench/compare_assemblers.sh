@@ -2,7 +2,10 @@
 # Times torvelix-asm, sdasgb and cat on the same 53,760-line program (the
 # dialect's source and its line-for-line sdasgb translation) and prints the
 # ratios. Goals: torvelix-asm at least 10 times faster than sdasgb, and
-# within 3 times of cat reading the source.
+# within 3 times of cat reading the source. The fixed work (torvelix-fixed-work:
+# starting, allocating the store, loading the source, writing an image, but
+# no pass) runs beside them, to show what part of torvelix-asm's time the
+# passes take.
 #
 # The three commands run in turn, round after round, and each one's median
 # wall time counts: on a shared machine the load drifts, and taking turns
@@ -14,7 +17,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-30}
 asm="$build/torvelix-asm"
+fixed="$build/bench/torvelix-fixed-work"
 [ -x "$asm" ] || { echo "no $asm: build the torvelix-asm target first" >&2; exit 2; }
+[ -x "$fixed" ] || { echo "no $fixed: build with -DTORVELIX_BENCH=ON first" >&2; exit 2; }
 command -v sdasgb > /dev/null || { echo "sdasgb not found (Debian package sdcc)" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -27,8 +32,9 @@ commands=(
   "$asm BENCH"
   "sdasgb -o BENCH.rel BENCH.s"
   "cat BENCH.ASM"
+  "$fixed BENCH"
 )
-names=(torvelix-asm sdasgb cat)
+names=(torvelix-asm sdasgb cat fixed-work)
 
 # One wall time in microseconds, left in elapsed: EPOCHREALTIME starts no
 # process of its own, so only the command's own start-up is timed.
@@ -54,7 +60,8 @@ for i in "${!commands[@]}"; do
   micros[i]=$(median <<< "${samples[$i]}")
   printf '%-13s %9d us (median of %d)\n' "${names[i]}" "${micros[i]}" "$rounds"
 done
-awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" 'BEGIN {
+awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" -v f="${micros[3]}" 'BEGIN {
   printf "sdasgb / torvelix-asm: %.1f (goal >= 10)\n", s / t
   printf "torvelix-asm / cat:    %.1f (goal <= 3)\n", t / c
+  printf "fixed-work / cat:      %.1f (no pass run)\n", f / c
 }'
