@@ -73,6 +73,7 @@ uint16_t PageCount = 0;
 int32_t LineCapacity = 0;
 int16_t CachedPage = -1;
 uint8_t PageCache[16384];
+LinesInPlaceRecord LinesInPlace;
 
 SourceLine MakeLine(std::string_view text) {
   SourceLine line = BlankLine;
@@ -89,10 +90,9 @@ uint8_t* FrameOrEnd() {
   return frame;
 }
 
-// The page read in place, mapped in the frame while no page is cached.
-constexpr int32_t NoPageInPlace = -1;
-int32_t PageInPlace = NoPageInPlace;
-const uint8_t* PageInPlaceText = nullptr;
+void ForgetLinesInPlace() {
+  LinesInPlace = LinesInPlaceRecord{};
+}
 
 // The cached page goes back into the frame, where it is still mapped, and
 // the new page is mapped in its place.
@@ -103,7 +103,7 @@ void LeaveCachedPageFor(uint16_t page) {
     EndWithMappingError();
   CachedPage = static_cast<int16_t>(page);
   CachedPageChanged = false;
-  PageInPlace = NoPageInPlace;
+  ForgetLinesInPlace();
 }
 
 // Nothing is cached while a page is read in place: the cache would go back
@@ -111,8 +111,9 @@ void LeaveCachedPageFor(uint16_t page) {
 void MapPageInPlace(uint16_t page) {
   LeaveCachedPageFor(page);
   CachedPage = -1;
-  PageInPlace = page;
-  PageInPlaceText = FrameOrEnd();
+  LinesInPlace.first = int32_t{page} * LinesPerPage + 1;
+  LinesInPlace.last = LinesInPlace.first + LinesPerPage - 1;
+  LinesInPlace.text = FrameOrEnd() + 1;
 }
 
 // Lines lie in a page as an array of SourceLine lies in memory.
@@ -155,16 +156,12 @@ SourceLine ReadLine(int32_t line) {
   return text;
 }
 
-const SourceLine& LineInPlace(int32_t line) {
+const SourceLine& MapLineInPlace(int32_t line) {
   uint16_t page = PageOfLine(line);
-  const uint8_t* pageText = PageCache;
-  if (CachedPage < 0 || page != CachedPage) {
-    if (page != PageInPlace)
-      MapPageInPlace(page);
-    pageText = PageInPlaceText;
-  }
-  // Pages are plain bytes, in which a line's text may be looked at as such.
-  return *reinterpret_cast<const SourceLine*>(pageText + SlotOffset(line));
+  if (CachedPage >= 0 && page == CachedPage)
+    return *reinterpret_cast<const SourceLine*>(PageCache + SlotOffset(line));
+  MapPageInPlace(page);
+  return LineInPlace(line);
 }
 
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count) {
@@ -217,7 +214,7 @@ bool AllocateStore(uint16_t pages) {
   PageCount = pages;
   LineCapacity = int32_t{pages} * LinesPerPage;
   CachedPage = -1;
-  PageInPlace = NoPageInPlace;
+  ForgetLinesInPlace();
   return EmsHandle != EmsFailure;
 }
 
@@ -246,6 +243,6 @@ void ResetLineStore() {
   LineCapacity = 0;
   CachedPage = -1;
   CachedPageChanged = false;
-  PageInPlace = NoPageInPlace;
+  ForgetLinesInPlace();
   std::memset(PageCache, 0, sizeof PageCache);
 }

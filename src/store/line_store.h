@@ -31,10 +31,30 @@ void WriteLine(int32_t line, const SourceLine& text);
 // read first, and afterwards no page is cached.
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count);
 SourceLine ReadLine(int32_t line);
+// The lines of the page last mapped for reading in place, while the frame
+// still shows it: slot 0 of the page lies at text. Empty (first > last)
+// otherwise.
+struct LinesInPlaceRecord {
+  int32_t first = 1;
+  int32_t last = 0;
+  const uint8_t* text = nullptr;
+};
+extern LinesInPlaceRecord LinesInPlace;
+
+// LineInPlace for a line outside LinesInPlace: from the cache when its page
+// is cached, else from expanded memory after mapping its page.
+const SourceLine& MapLineInPlace(int32_t line);
+
 // The line where it lies, in the cache or in expanded memory, for reading
 // only: no page is copied for it, and it stays valid until the next call of
 // the store. The passes read every line once this way.
-const SourceLine& LineInPlace(int32_t line);
+inline const SourceLine& LineInPlace(int32_t line) {
+  if (line < LinesInPlace.first || line > LinesInPlace.last)
+    return MapLineInPlace(line);
+  // Pages are plain bytes, in which a line's text may be looked at as such.
+  return *reinterpret_cast<const SourceLine*>(LinesInPlace.text +
+                                              LineWidth * (line - LinesInPlace.first));
+}
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
 uint8_t ReadChar(int32_t line, uint8_t column);
 // The first line after after, up to last, that holds character anywhere, or
