@@ -53,7 +53,9 @@ void StoreWord(uint8_t* at, uint8_t value) {
   std::memcpy(at, &word, sizeof word);
 }
 
-void FillColumns(uint8_t* at, int length, uint8_t value) {
+// Inlined: it runs twice for every token, and a call costs as much as the
+// few stores it makes.
+[[gnu::always_inline]] inline void FillColumns(uint8_t* at, int length, uint8_t value) {
   if (length >= 8) {
     for (int offset = 0; offset + 8 < length; offset += 8)
       StoreWord<uint64_t>(at + offset, value);
@@ -69,7 +71,8 @@ void FillColumns(uint8_t* at, int length, uint8_t value) {
   }
 }
 
-void Claim(int first, int length, uint8_t syntaxClass, uint8_t code) {
+// Inlined for the same reason, into the four steps that claim columns.
+[[gnu::always_inline]] inline void Claim(int first, int length, uint8_t syntaxClass, uint8_t code) {
   FillColumns(ColumnClass + first, length, syntaxClass);
   FillColumns(ColumnCode + first, length, code);
 }
