@@ -38,11 +38,12 @@ const Token* LabelOperand() {
   return nullptr;
 }
 
-// The progress the step shows while it passes lines from after + 1 to to.
-void ShowProgressThrough(int32_t after, int32_t to) {
+// The progress a step shows on row while it passes lines from after + 1 to
+// to, without visiting each line.
+void ShowProgressThrough(int row, int32_t after, int32_t to, uint8_t attribute = StatusAttribute) {
   for (int32_t line = after / ProgressInterval * ProgressInterval + ProgressInterval; line <= to;
        line += ProgressInterval)
-    ShowPassProgress(LabelsLineRow, line);
+    ShowPassProgress(row, line, attribute);
 }
 
 // Reads forward from the line after lineCounter to the next line carrying a
@@ -53,7 +54,7 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
     // carries no label operand and is neither copied nor analysed.
     int32_t next = NextLineContaining(lineCounter, CompiledLineCount, '@');
     int32_t reached = next != 0 ? next : CompiledLineCount;
-    ShowProgressThrough(lineCounter, reached);
+    ShowProgressThrough(LabelsLineRow, lineCounter, reached);
     lineCounter = reached;
     if (next == 0)
       return nullptr;
@@ -120,8 +121,7 @@ void ResolveLabels() {
 void RunShortJumpStep() {
   ShowStatusText(ShortJumpRow, "Optimizing for short jumps...", ShortJumpAttribute);
   ShowLineCountText(ShortJumpLineRow, CompiledLineCount, ShortJumpAttribute);
-  for (int32_t line = 1; line <= CompiledLineCount; ++line)
-    ShowPassProgress(ShortJumpLineRow, line, ShortJumpAttribute);
+  ShowProgressThrough(ShortJumpLineRow, 0, CompiledLineCount, ShortJumpAttribute);
   ShowStatusLineNumber(ShortJumpLineRow, static_cast<uint16_t>(CompiledLineCount),
                        ShortJumpAttribute);
 }
