@@ -7,9 +7,9 @@
 # no pass) runs beside them, to show what part of torvelix-asm's time the
 # passes take.
 #
-# The three commands run in turn, round after round, and each one's median
+# The commands run in turn, round after round, and each one's median
 # wall time counts: on a shared machine the load drifts, and taking turns
-# makes the drift fall on all three alike.
+# makes the drift fall on all of them alike.
 #
 # usage: bench/compare_assemblers.sh [BUILD_DIRECTORY] [ROUNDS]   (default: build, 30)
 set -euo pipefail

@@ -1,18 +1,15 @@
 // The part of torvelix-asm's work that no analysis of the source takes
-// part in, done through the program's own code: starting, allocating the
-// 256-page store, loading the source into it, writing a 32 KB image.
+// part in, done through the batch assembler's own code: starting, allocating
+// the 256-page store, loading the source into it, writing a 32 KB image.
 // Timed beside torvelix-asm it shows what is left for the two passes.
 //
 // usage: torvelix-fixed-work NAME   (NAME.ASM is loaded, NAME.GB written)
 #include <cstdio>
 
 #include "assembler/assembler.h"
+#include "assembler/batch.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
-#include "shell/session.h"
-#include "store/ems.h"
-#include "store/line_store.h"
-#include "store/source_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -21,15 +18,8 @@ int main(int argc, char** argv) {
   }
   static HeadlessBackend backend;
   UseBackend(&backend);
-  InitEms();
-  if (!AllocateStore(256))
+  if (!LoadBatchSource(argv[1]))
     return 2;
-  BaseName = MakeBaseName(argv[1]);
-  LocateSourceAsTyped(argv[1]);
-  LoadSourceQuietly();
-  if (LoadReport.failed)
-    return 2;
-  ClearLinesAfter(LoadReport.linesLoaded);
   FillChecksums();
   WriteOutputFile(true);
   return OutputWriteFailed ? 2 : 0;

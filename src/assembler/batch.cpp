@@ -109,11 +109,7 @@ bool LoadWholeSource() {
 }
 
 int Assemble(const BatchOptions& options) {
-  if (!AllocateBatchStore())
-    return BatchFailure;
-  BaseName = MakeBaseName(options.name);
-  LocateSourceAsTyped(options.name);
-  if (!LoadWholeSource())
+  if (!LoadBatchSource(options.name))
     return BatchFailure;
   if (options.verbose)
     StatusTextEcho = EchoStatusText;
@@ -131,6 +127,14 @@ int Assemble(const BatchOptions& options) {
 }
 
 }  // namespace
+
+bool LoadBatchSource(std::string_view name) {
+  if (!AllocateBatchStore())
+    return false;
+  BaseName = MakeBaseName(name);
+  LocateSourceAsTyped(name);
+  return LoadWholeSource();
+}
 
 int RunBatchAssembler(int argc, char** argv) {
   BatchOptions options = ParseArguments(argc, argv);

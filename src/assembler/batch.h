@@ -3,6 +3,8 @@
 // bytes and the messages the editor would give.
 #pragma once
 
+#include <string_view>
+
 // Exit status: 0 the output file was written; 1 the source has messages
 // (listed on stderr, no file written); 2 a wrong command line or a file that
 // cannot be read or written.
@@ -11,3 +13,8 @@ constexpr int BatchSourceErrors = 1;
 constexpr int BatchFailure = 2;
 
 int RunBatchAssembler(int argc, char** argv);
+
+// The batch assembler's store of 256 pages with NAME.ASM loaded into it and
+// BaseName set; false, the reason printed on stderr, when the store cannot
+// be had or the source cannot be read whole.
+bool LoadBatchSource(std::string_view name);
