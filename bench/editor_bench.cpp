@@ -8,8 +8,8 @@
 #include "editor/edit_window.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
 #include "shell/settings.h"
+#include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 

@@ -8,7 +8,7 @@
 #include "screen/frames.h"
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
+#include "state/session.h"
 
 void (*StatusTextEcho)(std::string_view text) = nullptr;
 

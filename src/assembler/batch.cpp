@@ -10,7 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"

@@ -1,7 +1,7 @@
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "screen/helpers.h"
-#include "shell/session.h"
+#include "state/session.h"
 
 uint8_t RomImage[RomSize];
 uint8_t RomUsage[RomSize];

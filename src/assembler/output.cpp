@@ -5,7 +5,7 @@
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
 #include "platform/files.h"
-#include "shell/session.h"
+#include "state/session.h"
 
 bool OutputWriteFailed = false;
 std::string OutputFailure;

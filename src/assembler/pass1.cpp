@@ -11,7 +11,7 @@
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
 #include "screen/helpers.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/line_store.h"
 
 LabelEntry LabelTable[LabelSlots + 1];

@@ -1,4 +1,4 @@
-// Turns an analysed line into tokens, and the literal conversions.
+// Turns an analysed line into tokens with their literal values.
 #pragma once
 
 #include <array>
@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/analyzer.h"
+#include "editor/literals.h"
 #include "store/line_store.h"
 
 constexpr int TokenSlots = 40;
@@ -47,11 +48,3 @@ extern bool TokenOverflow;
 int TokenizeLine(const SourceLine& text);
 // Leaves the table as TokenizeLine leaves it for a line without tokens.
 void ClearTokenTable();
-
-uint8_t ParseHexByte(std::string_view text);
-uint16_t ParseHexWord(std::string_view text);
-uint8_t ParseBinByte(std::string_view text);
-uint16_t ParseBinWord(std::string_view text);
-uint8_t ParseDecByte(std::string_view text);
-uint16_t ParseDecWord(std::string_view text);
-int32_t ParseDecLong(std::string_view text);

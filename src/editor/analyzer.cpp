@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "assembler/tokenizer.h"
-#include "shell/session.h"
+#include "editor/literals.h"
+#include "state/session.h"
 
 alignas(64) uint8_t ColumnClass[80];
 alignas(64) uint8_t ColumnCode[80];

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "editor/edit_window.h"
-#include "menus/help_viewer.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/line_store.h"
 
 namespace {
@@ -224,7 +223,7 @@ void HelpOnWord() {
 }
 
 void HelpAgain() {
-  ShowHelpTopic(HelpTopic);
+  SessionState.HelpRequested = 1;
 }
 
 struct KeyBinding {
@@ -329,7 +328,7 @@ void TopicSearch() {
   int start = WordStart(text, CursorColumn);
   int end = WordEnd(text, CursorColumn);
   HelpTopic = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
-  ShowHelpTopic(HelpTopic);
+  SessionState.HelpRequested = 1;
 }
 
 void StringIndicator() {

@@ -17,7 +17,8 @@ void CloseLine(int32_t line);
 // (false) when the last line holds text or n is the last line itself.
 bool OpenLine(int32_t line);
 
-// Looks up the blank-delimited word under the cursor in the help file.
+// Takes the blank-delimited word under the cursor as HelpTopic and asks
+// the main loop to show it.
 void TopicSearch();
 // Shows the length of the last analysed line's string in the bottom border,
 // or restores the border when that line held no double quote.

@@ -2,8 +2,8 @@
 
 #include "editor/analyzer.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "state/session.h"
+#include "state/settings.h"
 #include "store/line_store.h"
 
 namespace {

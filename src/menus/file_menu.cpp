@@ -7,8 +7,8 @@
 #include "screen/frames.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "shell/event_loop.h"
-#include "shell/session.h"
+#include "state/menu_numbers.h"
+#include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
 

@@ -3,48 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "assembler/assembler_screen.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
 
 namespace {
 
-constexpr uint8_t BarAttribute = 0x70;
-constexpr uint8_t HotLetterAttribute = 0x74;
 constexpr uint8_t TitleAttribute = 0x20;
 constexpr uint8_t TitleHotLetterAttribute = 0x24;
-constexpr uint8_t DesktopAttribute = 0x17;
-constexpr uint8_t HelpHintAttribute = 0x73;
 constexpr char SeparatorChar = '\xC4';
 constexpr int MaxItems = 15;
-
-struct BarText {
-  int column;
-  std::string_view text;
-  uint8_t attribute;
-};
-
-constexpr BarText MenuBarTexts[] = {
-    {3, "File  Misc.  Compile  Colors", BarAttribute},
-    {3, "F", HotLetterAttribute},
-    {9, "M", HotLetterAttribute},
-    {16, "C", HotLetterAttribute},
-    {26, "o", HotLetterAttribute},
-    {59, "Help", BarAttribute},
-    {59, "H", HotLetterAttribute},
-};
-
-constexpr BarText KeyHints[] = {
-    {3, "[F1]", HelpHintAttribute},   {8, "Help", HelpHintAttribute},
-    {14, "[F2]", HotLetterAttribute}, {19, "Save", BarAttribute},
-    {25, "[F3]", HelpHintAttribute},  {30, "Open", HelpHintAttribute},
-};
-
-void BlankRow(int row) {
-  PutText(1, row, BarAttribute, std::string(ScreenColumns, ' '));
-}
 
 struct PullDownBox {
   int x = 0;
@@ -123,17 +91,8 @@ int StepItem(const PullDownBox& box, int current, int direction) {
 
 }  // namespace
 
-void DrawDesktop() {
-  FillScreen(DesktopAttribute, ' ');
-  BlankRow(1);
-  for (const BarText& text : MenuBarTexts)
-    PutText(text.column, 1, text.attribute, text.text);
-  BlankRow(SessionState.ScreenRows);
-  DrawActiveScreen();
-  if (SessionState.ActiveScreen != 1)
-    return;
-  for (const BarText& hint : KeyHints)
-    PutText(hint.column, SessionState.ScreenRows, hint.attribute, hint.text);
+void BlankBarRow(int row) {
+  PutText(1, row, BarAttribute, std::string(ScreenColumns, ' '));
 }
 
 uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribute,
@@ -165,7 +124,7 @@ uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribu
 uint8_t RunMenuPullDown(int titleColumn, std::string_view title, int hotColumn,
                         std::string_view items) {
   SaveScreen(0);
-  BlankRow(SessionState.ScreenRows);
+  BlankBarRow(ScreenHeight);
   PutText(titleColumn, 1, TitleAttribute, title);
   PutText(hotColumn, 1, TitleHotLetterAttribute, title.substr(hotColumn - titleColumn, 1));
   uint8_t result = PullDown(titleColumn, 2, BarAttribute, TitleAttribute, items);

@@ -1,4 +1,4 @@
-// The menu bar, the status line and the generic pull-down chooser.
+// The pull-down chooser and the bar colours it shares with the desktop.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,12 @@ constexpr uint8_t MenuCancelled = 0;
 constexpr uint8_t MenuLeft = 254;
 constexpr uint8_t MenuRight = 255;
 
-void DrawDesktop();
+// The menu bar's and the status line's colours: black on light grey.
+constexpr uint8_t BarAttribute = 0x70;
+constexpr uint8_t HotLetterAttribute = 0x74;
+
+// Paints a whole row in the bar's colours.
+void BlankBarRow(int row);
 // Box with its top-left frame corner at (x, y); returns the chosen item
 // (from 1, separators counted), MenuCancelled, MenuLeft or MenuRight.
 uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribute,

@@ -6,10 +6,11 @@
 #include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
 #include "menus/file_menu.h"
+#include "menus/help_viewer.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/source_file.h"
 
 namespace {
@@ -73,6 +74,14 @@ void SwitchScreen(const KeyCode& key) {
   }
 }
 
+// The editor names the topic; the viewer belongs to the Help menu above it.
+void ShowRequestedHelp() {
+  if (!SessionState.HelpRequested)
+    return;
+  SessionState.HelpRequested = 0;
+  ShowHelpTopic(HelpTopic);
+}
+
 void HandleOneKey() {
   if (SessionState.ActiveScreen == 1)
     ShowEditCursor();
@@ -85,6 +94,7 @@ void HandleOneKey() {
   SwitchScreen(LastKey);
   if (SessionState.ActiveScreen == 1)
     EditKey();
+  ShowRequestedHelp();
 }
 
 }  // namespace

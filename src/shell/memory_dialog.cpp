@@ -9,7 +9,7 @@
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 

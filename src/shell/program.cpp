@@ -6,6 +6,7 @@
 
 #include "assembler/assembler.h"
 #include "editor/edit_window.h"
+#include "menus/desktop.h"
 #include "platform/platform.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
@@ -13,8 +14,8 @@
 #include "screen/text_screen.h"
 #include "shell/event_loop.h"
 #include "shell/memory_dialog.h"
-#include "shell/session.h"
 #include "shell/settings.h"
+#include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"

@@ -5,10 +5,9 @@
 
 #include "platform/files.h"
 #include "screen/helpers.h"
-#include "shell/session.h"
+#include "state/session.h"
 
 const char* const SettingsFileName = "TORVELIX.CFG";
-uint8_t ColourTable[32];
 
 namespace {
 
@@ -76,8 +75,4 @@ bool WriteSettings(std::string& error) {
   AtomicOutput output;
   return AtomicOpen(output, SettingsFileName, error) &&
          AtomicWrite(output, bytes, sizeof bytes, error) && AtomicCommit(output, error);
-}
-
-void ResetSettings() {
-  std::memset(ColourTable, 0, sizeof ColourTable);
 }

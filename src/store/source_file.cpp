@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "screen/alert_box.h"
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
-#include "store/file_alerts.h"
+#include "state/session.h"
 #include "store/line_store.h"
 
 std::string SourcePath;
@@ -285,8 +285,8 @@ std::vector<std::string> LoadFailureText() {
 
 bool ShowSaveFailure(const std::string& reason) {
   RestoreScreen(0);
-  ShowFileAlert(" Error ", {"Cannot save " + SourcePath + ":", reason,
-                            "The file is unchanged; the text stays in the editor."});
+  ShowAlertBox(" Error ", {"Cannot save " + SourcePath + ":", reason,
+                           "The file is unchanged; the text stays in the editor."});
   return false;
 }
 
@@ -391,12 +391,12 @@ void LoadSource() {
   ReadSource(true);
   RestoreScreen(0);
   if (LoadReport.failed) {
-    ShowFileAlert(" Error ", LoadFailureText());
+    ShowAlertBox(" Error ", LoadFailureText());
     return;
   }
   std::vector<std::string> warning = LoadCutWarning();
   if (!warning.empty())
-    ShowFileAlert(" Warning ", warning);
+    ShowAlertBox(" Warning ", warning);
 }
 
 void LoadSourceQuietly() {

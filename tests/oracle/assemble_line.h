@@ -12,7 +12,7 @@
 #include "assembler/encoder.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/line_store.h"
 
 struct LineResult {

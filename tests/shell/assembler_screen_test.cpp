@@ -9,7 +9,7 @@
 #include "assembler/emission.h"
 #include "screen/text_screen.h"
 #include "screen_text.h"
-#include "shell/session.h"
+#include "state/session.h"
 
 namespace {
 

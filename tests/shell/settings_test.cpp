@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "scratch_directory.h"
-#include "shell/session.h"
+#include "state/session.h"
 
 namespace {
 

@@ -19,6 +19,7 @@ struct SessionStateRecord {
   uint8_t ColouredSyntax = 0;  // syntax colouring of the edit window
   uint8_t OverwriteMode = 0;   // typed characters replace instead of insert
   uint8_t QuitRequested = 0;   // leave the main loop
+  uint8_t HelpRequested = 0;   // the editor asks for HelpTopic to be shown
 };
 extern SessionStateRecord SessionState;
 

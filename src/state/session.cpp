@@ -1,4 +1,4 @@
-#include "shell/session.h"
+#include "state/session.h"
 
 SessionStateRecord SessionState;
 uint8_t CursorColumn = 1;

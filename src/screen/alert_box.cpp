@@ -1,4 +1,4 @@
-#include "store/file_alerts.h"
+#include "screen/alert_box.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,6 @@
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
 
 namespace {
 
@@ -30,12 +29,12 @@ void WaitForEnterOrEsc() {
 
 }  // namespace
 
-void ShowFileAlert(std::string_view title, const std::vector<std::string>& lines) {
+void ShowAlertBox(std::string_view title, const std::vector<std::string>& lines) {
   int textWidth = WidestLine(lines);
   int height = static_cast<int>(lines.size()) + 5;
   int x1 = (ScreenColumns - textWidth - 6) / 2 + 1;
   int x2 = x1 + textWidth + 5;
-  int y1 = std::max(2, (SessionState.ScreenRows - height) / 2 + 1);
+  int y1 = std::max(2, (ScreenHeight - height) / 2 + 1);
   int y2 = y1 + height - 1;
   uint8_t shape = VideoState.cursorShape;
 
