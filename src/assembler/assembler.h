@@ -76,10 +76,16 @@ void RunShortJumpStep();
 void CheckCartridgeHeader();
 void FillChecksums();
 // Writes BaseName + "." + extension: the whole image in GamePak mode, else
-// the image up to LocationCounter.
+// the image up to LocationCounter; and beside it BaseName + ".sym", the
+// labels' addresses for an emulator's debugger.
 void WriteOutputFile(bool gamePak);
+// The symbol file: a comment line, then one "bb:aaaa NAME" line a label
+// (bank and address in lower-case hexadecimal), by address, then by name.
+std::string SymbolFileText();
 
-// Set when the last compilation could not create, write or close its output
-// file; OutputFailure then holds the system's reason.
+// Set when the last compilation could not create, write or close one of its
+// output files; OutputFailedFile names it, OutputFailure holds the system's
+// reason.
 extern bool OutputWriteFailed;
+extern std::string OutputFailedFile;
 extern std::string OutputFailure;

@@ -30,6 +30,11 @@ void DrawEditScreen() {
   DrawEditWindow();
 }
 
+std::string LineCountText(int32_t reached, int32_t lineCount) {
+  return "Line : " + WordToText(static_cast<uint16_t>(reached), 4, ' ') + " of " +
+         WordToText(static_cast<uint16_t>(lineCount), 4, ' ');
+}
+
 void DrawAssemblerScreen() {
   DrawFrame(1, 2, 40, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
             " Compilation status ", WindowAttribute);
@@ -84,9 +89,15 @@ void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
   PutText(10, row, attribute, std::string_view(text + first, Width - first));
 }
 
+// Echoed only once the step has ended, with the line it reached.
 void ShowLineCountText(int row, int32_t lineCount, uint8_t attribute) {
-  ShowStatusText(row, "Line :    0 of " + WordToText(static_cast<uint16_t>(lineCount), 4, ' '),
-                 attribute);
+  PutText(3, row, attribute, LineCountText(0, lineCount));
+}
+
+void ShowLinesReached(int row, int32_t reached, int32_t lineCount, uint8_t attribute) {
+  ShowStatusLineNumber(row, static_cast<uint16_t>(reached), attribute);
+  if (StatusTextEcho != nullptr)
+    StatusTextEcho(LineCountText(reached, lineCount));
 }
 
 // Between two presentations nobody sees the screen, so the numbers in

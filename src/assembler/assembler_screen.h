@@ -30,6 +30,10 @@ void ShowStatusText(int row, std::string_view text, uint8_t attribute = StatusAt
 void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute = StatusAttribute);
 // "Line :    0 of " and the line count, the row a step then counts on.
 void ShowLineCountText(int row, int32_t lineCount, uint8_t attribute = StatusAttribute);
+// The line a step ended at, on the row of its line count; the echo gets the
+// whole row then, so it tells how far the step came.
+void ShowLinesReached(int row, int32_t reached, int32_t lineCount,
+                      uint8_t attribute = StatusAttribute);
 // A pass at the given line: every ProgressInterval lines the number is shown
 // and the screen presented, throttled; the pass shows its last line itself.
 // Asked for every line, so the test is inline.

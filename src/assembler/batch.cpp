@@ -76,10 +76,6 @@ void PrintFailure(std::string_view text) {
   PrintLine(stderr, "torvelix-asm: " + std::string(text));
 }
 
-std::string OutputPath(bool gamePak) {
-  return BaseName + (gamePak ? ".GB" : ".BIN");
-}
-
 void EchoStatusText(std::string_view text) {
   PrintLine(stdout, text);
 }
@@ -103,9 +99,11 @@ bool LoadWholeSource() {
     return false;
   }
   ClearLinesAfter(LoadReport.linesLoaded);
-  for (const std::string& line : LoadCutWarning())
+  bool whole = LoadReport.linesNotLoaded == 0;
+  for (const std::string& line :
+       LoadCutWarning(whole ? "The text is assembled as loaded." : "Nothing is assembled."))
     PrintLine(stderr, line);
-  return LoadReport.linesNotLoaded == 0;
+  return whole;
 }
 
 int Assemble(const BatchOptions& options) {
@@ -120,7 +118,7 @@ int Assemble(const BatchOptions& options) {
   if (SessionState.MessageCount != 0)
     return BatchSourceErrors;
   if (OutputWriteFailed) {
-    PrintFailure("cannot write " + OutputPath(options.gamePak) + ": " + OutputFailure);
+    PrintFailure("cannot write " + OutputFailedFile + ": " + OutputFailure);
     return BatchFailure;
   }
   return BatchWritten;

@@ -26,6 +26,7 @@ bool HasMessages() {
 void CompileSource(bool gamePak) {
   LocationCounter = 0;
   OutputWriteFailed = false;
+  OutputFailedFile.clear();
   OutputFailure.clear();
   ClearErrorPane();
   ShowStatusText(CleaningRow, "Cleaning ROM...");
@@ -60,5 +61,6 @@ void ResetAssembler() {
   LineRecognised = false;
   ResetLinePrefix();
   OutputWriteFailed = false;
+  OutputFailedFile.clear();
   OutputFailure.clear();
 }

@@ -68,7 +68,9 @@ void DefineLabel() {
   LineRecognised = true;
   CheckTokenLimit(1);
   std::string_view token = TokenTable[1].text;
-  std::string_view name = token.substr(0, token.size() - 1);
+  // Names that differ only past the stored width would be stored equal, and
+  // a reference could then silently take either address.
+  std::string name = StoredName(token.substr(0, token.size() - 1));
   bool duplicate = false;
   for (int i = 1; i <= LabelCount; ++i) {
     if (IsSameName(LabelTable[i].name, name)) {
@@ -83,7 +85,7 @@ void DefineLabel() {
     return;
   }
   ++LabelCount;
-  LabelTable[LabelCount].name = StoredName(name);
+  LabelTable[LabelCount].name = name;
   LabelTable[LabelCount].address = LocationCounter;
 }
 
@@ -99,7 +101,8 @@ void DefineConstant() {
     AddLineMessage(": Byte or Word expected.");
     return;
   }
-  if (FindConstant(name.text) != nullptr) {
+  // Stored names are compared, as for labels.
+  if (FindConstant(StoredName(name.text)) != nullptr) {
     AddLineMessage(": Duplicate constant name.");
     return;
   }
@@ -162,16 +165,20 @@ void EmitText() {
     EmitByte(LocationCounter, static_cast<uint8_t>(c), UsageUsed, true);
 }
 
-// Once the message list is full nothing more can show, so a long file is
-// not read to its end.
+// Once a byte falls past the image, so would every later one: the line's
+// one "Out of memory" message says it all, and the rest of the file is not
+// read. Once the message list is full nothing more can show either.
 void EmitFileBytes(std::FILE* file) {
   uint8_t block[BinfileBlock];
   size_t count = 0;
+  bool pastTheImage = false;
   do {
     count = std::fread(block, 1, sizeof block, file);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count && !pastTheImage; ++i) {
+      pastTheImage = LocationCounter >= RomSize;
       EmitByte(LocationCounter, block[i], UsageUsed, true);
-  } while (count == sizeof block && SessionState.MessageCount < MessageSlots);
+    }
+  } while (count == sizeof block && !pastTheImage && SessionState.MessageCount < MessageSlots);
   if (std::ferror(file))
     AddLineMessage(": Cannot read file.");
 }
@@ -316,7 +323,6 @@ void RunPass1() {
     HandleLine(number);
     lastHandled = number;
   }
-  if (lastHandled != 0)
-    ShowStatusLineNumber(Pass1LineRow, static_cast<uint16_t>(lastHandled));
+  ShowLinesReached(Pass1LineRow, lastHandled, CompiledLineCount);
   WritePendingPrefix();
 }

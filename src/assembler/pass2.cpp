@@ -67,9 +67,7 @@ const Token* NextLabelOperand(int32_t& lineCounter) {
   return nullptr;
 }
 
-// The labels by name, made from LabelTable when the step starts. Of two
-// entries of one name the later one counts, as its address is the one
-// written last.
+// The labels by name, made from LabelTable when the step starts.
 NameIndex LabelIndex;
 
 uint16_t& LabelSlot(std::string_view name) {
@@ -115,13 +113,12 @@ void ResolveLabels() {
     FillLabelAddress(static_cast<uint16_t>(address), std::string_view(operand->text).substr(1),
                      lineCounter);
   }
-  ShowStatusLineNumber(LabelsLineRow, static_cast<uint16_t>(CompiledLineCount));
+  ShowLinesReached(LabelsLineRow, CompiledLineCount, CompiledLineCount);
 }
 
 void RunShortJumpStep() {
   ShowStatusText(ShortJumpRow, "Optimizing for short jumps...", ShortJumpAttribute);
   ShowLineCountText(ShortJumpLineRow, CompiledLineCount, ShortJumpAttribute);
   ShowProgressThrough(ShortJumpLineRow, 0, CompiledLineCount, ShortJumpAttribute);
-  ShowStatusLineNumber(ShortJumpLineRow, static_cast<uint16_t>(CompiledLineCount),
-                       ShortJumpAttribute);
+  ShowLinesReached(ShortJumpLineRow, CompiledLineCount, CompiledLineCount, ShortJumpAttribute);
 }

@@ -417,17 +417,33 @@ std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::vector<std::string> LoadCutWarning() {
+namespace {
+
+// "1 line" and "1 more line", but "2 lines".
+std::string CountedLines(int32_t count, std::string_view adjective = "") {
+  return std::to_string(count) + std::string(adjective) + (count == 1 ? " line" : " lines");
+}
+
+std::string_view WasOrWere(int32_t count) {
+  return count == 1 ? " was" : " were";
+}
+
+}  // namespace
+
+std::vector<std::string> LoadCutWarning(std::string_view closing) {
   std::vector<std::string> lines;
-  if (LoadReport.linesNotLoaded > 0)
-    lines.push_back("The store holds " + std::to_string(LineCapacity) + " lines: " +
-                    std::to_string(LoadReport.linesNotLoaded) + " more lines were not loaded.");
-  if (LoadReport.linesCut > 0)
-    lines.push_back(std::to_string(LoadReport.linesCut) +
-                    " lines longer than 78 characters were cut to 78.");
+  int32_t notLoaded = LoadReport.linesNotLoaded;
+  int32_t cut = LoadReport.linesCut;
+  if (notLoaded > 0)
+    lines.push_back("The store holds " + std::to_string(LineCapacity) +
+                    " lines: " + CountedLines(notLoaded, " more") +
+                    std::string(WasOrWere(notLoaded)) + " not loaded.");
+  if (cut > 0)
+    lines.push_back(CountedLines(cut) + " longer than 78 characters" + std::string(WasOrWere(cut)) +
+                    " cut to 78.");
   if (!lines.empty()) {
     lines.insert(lines.begin(), SourcePath + " was not loaded whole.");
-    lines.push_back("Saving writes only the text as it is now.");
+    lines.emplace_back(closing);
   }
   return lines;
 }

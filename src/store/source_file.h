@@ -43,8 +43,10 @@ std::string TrimRight(std::string_view text);
 void BeginProgress(std::string_view title);
 void StartProgressBar();
 void CountProgressLine(int32_t line);
-// The lines that tell what a load left out; empty when it took everything.
-std::vector<std::string> LoadCutWarning();
+// The lines that tell what a load left out, ending in closing, what the
+// caller does with the text; empty when the load took everything.
+std::vector<std::string> LoadCutWarning(
+    std::string_view closing = "Saving writes only the text as it is now.");
 
 // Forgets the path, the last line written and the load report, for tests.
 void ResetSourceFile();

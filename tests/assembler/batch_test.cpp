@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../oracle/compile_example.h"
@@ -85,6 +88,7 @@ TEST_F(BatchAssembler, WritesTheImageSilently) {
 TEST_F(BatchAssembler, SourceErrorsGoToStderrAndLeaveTheOldFile) {
   WriteSource("BAD.ASM", "nop\nmov A\nret A\njmp @Nowhere\n");
   std::ofstream(directory_ / "BAD.GB") << "old";
+  std::ofstream(directory_ / "BAD.sym") << "old symbols";
   ProcessResult run = Assemble("BAD");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Lines(run.err), (std::vector<std::string>{"2: [,] expected.", "2: Invalid \"mov ?,?\".",
@@ -97,6 +101,7 @@ TEST_F(BatchAssembler, SourceErrorsGoToStderrAndLeaveTheOldFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "   1: Label name not found.\n");
   EXPECT_EQ(ReadText(directory_ / "BAD.GB"), "old");
+  EXPECT_EQ(ReadText(directory_ / "BAD.sym"), "old symbols");
 }
 
 TEST_F(BatchAssembler, WrongCommandLines) {
@@ -124,20 +129,32 @@ TEST_F(BatchAssembler, UnreadableSourceGivesTheSystemsReason) {
   EXPECT_NE(run.err.find("DIR.ASM"), std::string::npos) << run.err;
 }
 
+// Either file failing is reported by its name; a failed image writes no
+// symbols either.
 TEST_F(BatchAssembler, UnwritableOutputGivesTheSystemsReason) {
-  WriteSource("OUT.ASM", "nop\n");
-  fs::create_directory(directory_ / "OUT.GB");
-  ProcessResult run = Assemble("OUT");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("cannot write OUT.GB: "), std::string::npos) << run.err;
-  EXPECT_TRUE(fs::is_directory(directory_ / "OUT.GB"));
+  WriteSource("OUT.ASM", "Here:\n  nop\n");
+  for (const std::string blocked : {"OUT.GB", "OUT.sym"}) {
+    SCOPED_TRACE(blocked);
+    fs::create_directory(directory_ / blocked);
+    ProcessResult run = Assemble("OUT");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write " + blocked + ": "), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_directory(directory_ / blocked));
+    if (blocked == "OUT.GB") {
+      EXPECT_FALSE(fs::exists(directory_ / "OUT.sym"));
+    }
+    fs::remove_all(directory_ / blocked);
+  }
 }
 
 TEST_F(BatchAssembler, LongLinesAreCutWithAWarning) {
   WriteSource("LONG.ASM", "nop" + std::string(80, ' ') + "junk\nhalt\n");
   ProcessResult run = Assemble("LONG");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err,
+            "LONG.ASM was not loaded whole.\n"
+            "1 line longer than 78 characters was cut to 78.\n"
+            "The text is assembled as loaded.\n");
   EXPECT_EQ(ReadText(directory_ / "LONG.GB").substr(0, 2), std::string("\x00\x76", 2));
 }
 
@@ -145,23 +162,36 @@ TEST_F(BatchAssembler, MoreLinesThanTheStoreHoldsAreNotAssembled) {
   std::string text;
   for (int i = 0; i < 53761; ++i)
     text += "nop\n";
-  WriteSource("HUGE.ASM", text);
+  WriteSource("HUGE.ASM", text + "nop" + std::string(80, ' ') + "junk\n");
   ProcessResult run = Assemble("HUGE");
   EXPECT_EQ(run.status, 2);
-  EXPECT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err,
+            "HUGE.ASM was not loaded whole.\n"
+            "The store holds 53760 lines: 2 more lines were not loaded.\n"
+            "Nothing is assembled.\n");
   EXPECT_FALSE(fs::exists(directory_ / "HUGE.GB"));
 }
 
+// Each step's line count is echoed when the step ends, with the line it
+// reached: pass 1 stops at the 44th message.
 TEST_F(BatchAssembler, VerboseEchoesTheStatusTexts) {
-  WriteSource("V.ASM", "nop\n");
+  WriteSource("V.ASM", "nop\n\n; end\n");
   ProcessResult run = Assemble("-v V");
   EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> lines = Lines(run.out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "Cleaning ROM...");
-  EXPECT_NE(run.out.find("Compile successful.\n"), std::string::npos);
-  EXPECT_NE(run.out.find("Writing V.GB\n"), std::string::npos);
-  EXPECT_EQ(lines.back(), "Done.");
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"Cleaning ROM...", "Compiling...", "Line :    3 of    3",
+                                      "Compiling labels,jumps and calls...", "Line :    3 of    3",
+                                      "Optimizing for short jumps...", "Line :    3 of    3",
+                                      "Compile successful.", "Writing V.GB", "Done."}));
+
+  std::string bad;
+  for (int i = 0; i < 50; ++i)
+    bad += "hlt\n";
+  WriteSource("V.ASM", bad);
+  run = Assemble("-v V");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"Cleaning ROM...", "Compiling...", "Line :   44 of   50"}));
 }
 
 TEST_F(BatchAssembler, FindsTheSourceWithoutRegardToCase) {
@@ -172,7 +202,41 @@ TEST_F(BatchAssembler, FindsTheSourceWithoutRegardToCase) {
   EXPECT_TRUE(fs::exists(directory_ / "sub/GAME.GB"));
 }
 
-// The batch assembler and the editor's compilation give the same bytes.
+// The label lines a symbol file must hold after a compilation: every label
+// of pass 1 with its address, in any order.
+std::vector<std::string> ExpectedSymbolLines() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= LabelCount; ++i) {
+    uint16_t address = LabelTable[i].address;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x:%04x ", address >= 0x4000 && address < 0x8000 ? 1 : 0,
+                  address);
+    lines.push_back(text + LabelTable[i].name);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Lines after the comment line sorted by address, then by name.
+void ExpectSymbolFile(const std::string& text, const std::vector<std::string>& expected) {
+  std::vector<std::string> lines = Lines(text);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "; File generated by Torvelix");
+  lines.erase(lines.begin());
+  auto addressAndName = [](const std::string& line) {
+    return std::make_pair(std::stoi(line.substr(3, 4), nullptr, 16), line.substr(8));
+  };
+  EXPECT_TRUE(
+      std::is_sorted(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+        return addressAndName(a) < addressAndName(b);
+      }));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// The batch assembler and the editor's compilation give the same bytes, and
+// both write the labels beside them.
 TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
   fs::copy(ExampleDirectory(), directory_, fs::copy_options::recursive);
   int examples = 0;
@@ -184,11 +248,15 @@ TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
       SCOPED_TRACE(name + (gamePak ? " GamePak" : " subroutine"));
       std::vector<uint8_t> expected = CompileExample(name, gamePak);
       EXPECT_EQ(MessageCountNow(), 0);
+      std::vector<std::string> symbols = ExpectedSymbolLines();
+      ASSERT_FALSE(symbols.empty());
+      ExpectSymbolFile(ReadText(BaseName + ".sym"), symbols);
       EndExampleCompilation();
       ProcessResult run = Assemble((gamePak ? "" : "--bin ") + name);
       EXPECT_EQ(run.status, 0) << run.err;
       std::string written = ReadText(directory_ / (UpperCase(name) + (gamePak ? ".GB" : ".BIN")));
       EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+      ExpectSymbolFile(ReadText(directory_ / (UpperCase(name) + ".sym")), symbols);
     }
     ++examples;
   }
