@@ -1,9 +1,10 @@
 // The part of torvelix-asm's work that no analysis of the source takes
 // part in, done through the batch assembler's own code: starting, allocating
-// the 256-page store, loading the source into it, writing a 32 KB image.
-// Timed beside torvelix-asm it shows what is left for the two passes.
+// the 256-page store, loading the source into it, writing a 32 KB image and
+// its symbol file. Timed beside torvelix-asm it shows what is left for the
+// two passes.
 //
-// usage: torvelix-fixed-work NAME   (NAME.ASM is loaded, NAME.GB written)
+// usage: torvelix-fixed-work NAME   (NAME.ASM is loaded, NAME.GB and NAME.sym written)
 #include <cstdio>
 
 #include "assembler/assembler.h"
