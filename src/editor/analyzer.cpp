@@ -99,25 +99,24 @@ constexpr void ForEachListedWord(Visit visit) {
     visit(word);
 }
 
-constexpr uint64_t FindMultiplier() {
-  uint64_t candidate = 0x9E3779B97F4A7C15;
-  for (int attempt = 0; attempt < 100000; ++attempt) {
-    bool used[HashSlots] = {};
-    bool clash = false;
-    ForEachListedWord([&](std::string_view word) {
-      int slot = HashSlot(PackWord(word), candidate);
-      clash = clash || used[slot];
-      used[slot] = true;
-    });
-    if (!clash)
-      return candidate;
-    candidate = (candidate * 6364136223846793005 + 1442695040888963407) | 1;
-  }
-  return 0;
+constexpr bool SeparatesListedWords(uint64_t multiplier) {
+  bool used[HashSlots] = {};
+  bool clash = false;
+  ForEachListedWord([&](std::string_view word) {
+    int slot = HashSlot(PackWord(word), multiplier);
+    clash = clash || used[slot];
+    used[slot] = true;
+  });
+  return !clash;
 }
 
-constexpr uint64_t Multiplier = FindMultiplier();
-static_assert(Multiplier != 0, "no multiplier separates the listed words");
+// Found once by a search over odd multipliers (a linear congruential walk
+// from 0x9E3779B97F4A7C15); the search itself is too long for a compiler to
+// repeat on every build. A change of the word lists that makes two words
+// share a slot stops the build here: try further multipliers with
+// SeparatesListedWords and put the first that passes here.
+constexpr uint64_t Multiplier = 0xF5EBD019D5AA5CA9;
+static_assert(SeparatesListedWords(Multiplier), "two listed words share a hash slot");
 
 struct ListedWord {
   uint64_t packed = 0;
