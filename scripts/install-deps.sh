@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_packages=(g++ cmake make libncurses-dev)
-test_packages=("${build_packages[@]}" libgtest-dev libbenchmark-dev libmgba-dev tmux sdcc clang-format)
+test_packages=("${build_packages[@]}" libgtest-dev libbenchmark-dev libmgba-dev tmux sdcc clang-format
+  python3 man-db)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

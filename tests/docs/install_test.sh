@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks that the two programs,
+# the help file and the two manual pages land where they belong.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+status=0
+for file in bin/torvelix bin/torvelix-asm share/torvelix/TORVELIX.HLP \
+  share/man/man1/torvelix.1 share/man/man1/torvelix-asm.1; do
+  if [ ! -s "$prefix/$file" ]; then
+    echo "missing after install: $file"
+    status=1
+  fi
+done
+for program in bin/torvelix bin/torvelix-asm; do
+  [ -x "$prefix/$program" ] || { echo "not executable: $program"; status=1; }
+done
+cmp -s "$prefix/share/torvelix/TORVELIX.HLP" "$(dirname "$0")/../../data/TORVELIX.HLP" ||
+  { echo "the installed help file differs from data/TORVELIX.HLP"; status=1; }
+"$prefix/bin/torvelix-asm" --help > /dev/null || { echo "the installed torvelix-asm does not run"; status=1; }
+exit $status
