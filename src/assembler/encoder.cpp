@@ -1,8 +1,9 @@
 #include "assembler/encoder.h"
 
+#include <fcntl.h>
+
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "assembler/include_files.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
+#include "platform/files.h"
 #include "screen/helpers.h"
 
 namespace {
@@ -131,11 +133,8 @@ bool EmitConstantLoad(int opcode, uint8_t wantedSize) {
 }
 
 bool CanBeRead(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
-    return false;
-  std::fclose(file);
-  return true;
+  int fd = FileOpen(path, O_RDONLY | O_NOCTTY);
+  return fd >= 0 && FileClose(fd);
 }
 
 // Loads a pair with the size of a file, which is measured, not included. A

@@ -1,4 +1,5 @@
-#include <cstdio>
+#include <fcntl.h>
+
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
+#include "platform/files.h"
 #include "screen/helpers.h"
 #include "state/session.h"
 #include "store/line_store.h"
@@ -167,20 +169,20 @@ void EmitText() {
 
 // Once a byte falls past the image, so would every later one: the line's
 // one "Out of memory" message says it all, and the rest of the file is not
-// read. Once the message list is full nothing more can show either.
-void EmitFileBytes(std::FILE* file) {
+// read. Once the message list is full nothing more can show either. Returns
+// false when a read fails.
+bool EmitFileBytes(int fd) {
   uint8_t block[BinfileBlock];
-  size_t count = 0;
+  ssize_t count = 0;
   bool pastTheImage = false;
   do {
-    count = std::fread(block, 1, sizeof block, file);
-    for (size_t i = 0; i < count && !pastTheImage; ++i) {
+    count = FileRead(fd, block, sizeof block);
+    for (ssize_t i = 0; i < count && !pastTheImage; ++i) {
       pastTheImage = LocationCounter >= RomSize;
       EmitByte(LocationCounter, block[i], UsageUsed, true);
     }
-  } while (count == sizeof block && !pastTheImage && SessionState.MessageCount < MessageSlots);
-  if (std::ferror(file))
-    AddLineMessage(": Cannot read file.");
+  } while (count > 0 && !pastTheImage && SessionState.MessageCount < MessageSlots);
+  return count >= 0;
 }
 
 void IncludeFile() {
@@ -195,13 +197,14 @@ void IncludeFile() {
     AddLineMessage(": File not found.");
     return;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  int fd = FileOpen(path, O_RDONLY | O_NOCTTY);
+  if (fd < 0) {
     AddLineMessage(": Cannot read file.");
     return;
   }
-  EmitFileBytes(file);
-  std::fclose(file);
+  bool read = EmitFileBytes(fd);
+  if (!FileClose(fd) || !read)
+    AddLineMessage(": Cannot read file.");
 }
 
 struct Directive {

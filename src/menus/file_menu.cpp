@@ -88,4 +88,6 @@ void FileMenu() {
   RestoreScreen(0);
   if (redraw)
     RedrawEditWindowIfShown();
+  if (result == ItemOpen)
+    ShowLoadOutcome();
 }

@@ -3,17 +3,35 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+FileFaultRecord FileFaults;
+
 namespace {
 
 constexpr int MaxLinkDepth = 40;
+constexpr int NamingAttempts = 16;
 
 std::string SystemReason() {
   return std::strerror(errno);
+}
+
+// Counts and logs the call; true when the seam makes this one fail.
+bool FaultInjected(FileCall call) {
+  int number = ++FileFaults.counts[static_cast<int>(call)];
+  if (FileFaults.logged < LoggedFileCalls)
+    FileFaults.log[FileFaults.logged++] = call;
+  if (FileFaults.error == 0 || call != FileFaults.call)
+    return false;
+  if (number < FileFaults.failAt || number >= FileFaults.failAt + FileFaults.failures)
+    return false;
+  ++FileFaults.injected;
+  errno = FileFaults.error;
+  return true;
 }
 
 // "dir/name" gives "dir/", "name" gives "".
@@ -25,6 +43,10 @@ std::string DirectoryPrefix(const std::string& path) {
 std::string DirectoryToOpen(const std::string& path) {
   std::string prefix = DirectoryPrefix(path);
   return prefix.empty() ? std::string(".") : prefix;
+}
+
+std::string FileNameOf(const std::string& path) {
+  return path.substr(DirectoryPrefix(path).size());
 }
 
 char LowerAscii(char c) {
@@ -39,11 +61,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
       return false;
   }
   return true;
-}
-
-bool EntryExists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
 }
 
 // The file a chain of symbolic links ends at, so that saving replaces the
@@ -84,16 +101,21 @@ void TakeOverAttributes(int fd, const std::string& finalPath) {
 // The new name is already in place when this runs; a file system that
 // cannot sync a directory changes nothing the user could act on.
 void SyncDirectoryOf(const std::string& path) {
-  int fd = open(DirectoryToOpen(path).c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = FileOpen(DirectoryToOpen(path), O_RDONLY | O_DIRECTORY);
   if (fd < 0)
     return;
-  fsync(fd);
-  close(fd);
+  FileSync(fd);
+  FileClose(fd);
 }
 
 bool IsLink(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool IsRegular(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Renaming over a file we may not write would bypass its protection, and
@@ -106,10 +128,136 @@ bool MayReplace(const std::string& path) {
   return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
 }
 
+// A hidden name beside the final one that no other save picks at once.
+std::string TemporaryName(const std::string& finalPath, int attempt) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long tag = static_cast<unsigned long>(now.tv_nsec) ^
+                      (static_cast<unsigned long>(getpid()) << 20) ^
+                      static_cast<unsigned long>(attempt) * 2654435761u;
+  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + "." +
+         std::to_string(tag % 1000000000u);
+}
+
+// Where the file system cannot make a file without a name, it gets one at
+// once, as mkstemp gives it.
+bool OpenNamedTemporary(AtomicOutput& output) {
+  if (FaultInjected(FileCall::Open))
+    return false;
+  std::string pattern =
+      DirectoryPrefix(output.finalPath) + "." + FileNameOf(output.finalPath) + ".XXXXXX";
+  output.fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (output.fd < 0)
+    return false;
+  output.temporaryPath = pattern;
+  return true;
+}
+
+bool UnnamedFilesUnsupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Naming the unnamed file goes through /proc; without it the file could
+// never get a name.
+bool CanNameUnnamedFiles() {
+  return access("/proc/self/fd", X_OK) == 0;
+}
+
+bool OpenNewFile(AtomicOutput& output) {
+  if (CanNameUnnamedFiles()) {
+    output.fd = FileOpen(DirectoryToOpen(output.finalPath), O_TMPFILE | O_WRONLY, 0600);
+    if (output.fd >= 0) {
+      output.unnamed = true;
+      return true;
+    }
+    if (!UnnamedFilesUnsupported(errno))
+      return false;
+  }
+  return OpenNamedTemporary(output);
+}
+
+// A directory the user may not write to holds no new file, but a file in
+// it may still be writable.
+bool OpenInPlace(AtomicOutput& output) {
+  int reason = errno;
+  if ((reason != EACCES && reason != EPERM) || !IsRegular(output.finalPath))
+    return false;
+  output.fd = FileOpen(output.finalPath, O_WRONLY | O_NOCTTY);
+  if (output.fd < 0) {
+    errno = reason;
+    return false;
+  }
+  output.inPlace = true;
+  return true;
+}
+
+bool LinkOnce(int fd, const std::string& name) {
+  if (FaultInjected(FileCall::Link))
+    return false;
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  int reason = errno;
+  if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+    return true;
+  errno = reason;
+  return false;
+}
+
+// The complete unnamed file gets a hidden name beside the final one, to be
+// renamed over it at once.
+bool LinkBeside(AtomicOutput& output) {
+  for (int attempt = 0; attempt < NamingAttempts; ++attempt) {
+    std::string name = TemporaryName(output.finalPath, attempt);
+    if (LinkOnce(output.fd, name)) {
+      output.temporaryPath = name;
+      output.unnamed = false;
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
+  }
+  return false;
+}
+
+bool WriteOut(AtomicOutput& output, const void* bytes, size_t count) {
+  if (count == 0)
+    return true;
+  if (output.inPlace)
+    output.oldFileChanged = true;
+  if (!FileWriteAll(output.fd, bytes, count))
+    return false;
+  output.written += static_cast<off_t>(count);
+  return true;
+}
+
+bool FlushBuffer(AtomicOutput& output) {
+  size_t count = output.buffered;
+  output.buffered = 0;
+  return WriteOut(output, output.buffer, count);
+}
+
 bool Fail(AtomicOutput& output, std::string& error) {
   error = SystemReason();
   AtomicAbandon(output);
   return false;
+}
+
+bool FailWithoutFile(AtomicOutput& output, std::string& error) {
+  errno = EBADF;
+  return Fail(output, error);
+}
+
+// The old file ends where the new text ends, forced to disk as asked.
+bool CommitInPlace(AtomicOutput& output, std::string& error, bool syncToDisk) {
+  output.oldFileChanged = true;
+  if (!FileTruncate(output.fd, output.written) || (syncToDisk && !FileSync(output.fd)))
+    return Fail(output, error);
+  int fd = output.fd;
+  output.fd = -1;
+  if (!FileClose(fd))
+    return Fail(output, error);
+  return true;
 }
 
 }  // namespace
@@ -136,62 +284,159 @@ std::string FindFileIgnoringCase(const std::string& path) {
   return match.empty() ? path : prefix + match;
 }
 
-bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error) {
-  output = AtomicOutput{};
-  output.finalPath = FollowLinks(path);
-  if (!MayReplace(output.finalPath))
-    return Fail(output, error);
-  std::string finalName = output.finalPath.substr(DirectoryPrefix(output.finalPath).size());
-  std::string pattern = DirectoryPrefix(output.finalPath) + "." + finalName + ".XXXXXX";
-  int fd = mkstemp(pattern.data());
+bool EntryExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string ReadWriteRefusal(const std::string& path) {
+  int fd = FileOpen(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return Fail(output, error);
-  output.temporaryPath = pattern;
-  TakeOverAttributes(fd, output.finalPath);
-  output.file = fdopen(fd, "wb");
-  if (output.file == nullptr) {
-    int reason = errno;
-    close(fd);
-    errno = reason;
-    return Fail(output, error);
+    return SystemReason();
+  struct stat info;
+  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!FileClose(fd))
+    return SystemReason();
+  return regular ? std::string() : std::string("Not a regular file");
+}
+
+int FileOpen(const std::string& path, int flags, mode_t mode) {
+  if (FaultInjected(FileCall::Open))
+    return -1;
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t FileRead(int fd, void* bytes, size_t count) {
+  if (FaultInjected(FileCall::Read))
+    return -1;
+  ssize_t got;
+  do {
+    got = read(fd, bytes, count);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+bool FileWriteAll(int fd, const void* bytes, size_t count) {
+  const uint8_t* at = static_cast<const uint8_t*>(bytes);
+  while (count > 0) {
+    if (FaultInjected(FileCall::Write))
+      return false;
+    ssize_t done = write(fd, at, count);
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done <= 0) {
+      if (done == 0)
+        errno = EIO;
+      return false;
+    }
+    at += done;
+    count -= static_cast<size_t>(done);
   }
   return true;
 }
 
-bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::string& error) {
-  if (output.file == nullptr) {
-    errno = EBADF;
+bool FileTruncate(int fd, off_t length) {
+  return !FaultInjected(FileCall::Write) && ftruncate(fd, length) == 0;
+}
+
+bool FileSync(int fd) {
+  return !FaultInjected(FileCall::Sync) && fsync(fd) == 0;
+}
+
+bool FileRename(const std::string& from, const std::string& to) {
+  return !FaultInjected(FileCall::Rename) && rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Linux releases the descriptor even when close reports a failure, so it is
+// never closed twice.
+bool FileClose(int fd) {
+  bool injected = FaultInjected(FileCall::Close);
+  int reason = errno;
+  bool closed = close(fd) == 0;
+  if (injected)
+    errno = reason;
+  return closed && !injected;
+}
+
+void ResetFileFaults() {
+  FileFaults = FileFaultRecord{};
+}
+
+void InjectFileFault(FileCall call, int failAt, int error, int failures) {
+  FileFaults.call = call;
+  FileFaults.failAt = failAt;
+  FileFaults.error = error;
+  FileFaults.failures = failures;
+}
+
+bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error) {
+  AtomicAbandon(output);
+  output.finalPath = FollowLinks(path);
+  output.inPlace = false;
+  output.oldFileChanged = false;
+  output.written = 0;
+  if (!MayReplace(output.finalPath))
     return Fail(output, error);
+  if (OpenNewFile(output)) {
+    TakeOverAttributes(output.fd, output.finalPath);
+    return true;
   }
-  if (std::fwrite(bytes, 1, count, output.file) != count)
-    return Fail(output, error);
+  if (OpenInPlace(output))
+    return true;
+  return Fail(output, error);
+}
+
+bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::string& error) {
+  if (output.fd < 0)
+    return FailWithoutFile(output, error);
+  if (output.buffered + count > OutputBufferBytes) {
+    if (!FlushBuffer(output))
+      return Fail(output, error);
+    if (count >= OutputBufferBytes)
+      return WriteOut(output, bytes, count) || Fail(output, error);
+  }
+  std::memcpy(output.buffer + output.buffered, bytes, count);
+  output.buffered += count;
   return true;
 }
 
 bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk) {
-  if (output.file == nullptr) {
-    errno = EBADF;
+  if (output.fd < 0)
+    return FailWithoutFile(output, error);
+  if (!FlushBuffer(output))
     return Fail(output, error);
-  }
-  if (std::fflush(output.file) != 0 || (syncToDisk && fsync(fileno(output.file)) != 0))
+  if (output.inPlace)
+    return CommitInPlace(output, error, syncToDisk);
+  if (syncToDisk && !FileSync(output.fd))
     return Fail(output, error);
-  std::FILE* file = output.file;
-  output.file = nullptr;
-  if (std::fclose(file) != 0)
+  if (output.unnamed && !LinkBeside(output))
     return Fail(output, error);
-  if (rename(output.temporaryPath.c_str(), output.finalPath.c_str()) != 0)
+  int fd = output.fd;
+  output.fd = -1;
+  if (!FileClose(fd))
     return Fail(output, error);
+  if (!FileRename(output.temporaryPath, output.finalPath))
+    return Fail(output, error);
+  output.temporaryPath.clear();
   if (syncToDisk)
     SyncDirectoryOf(output.finalPath);
-  output.temporaryPath.clear();
   return true;
 }
 
+// An unnamed file vanishes with its descriptor; a named one is removed.
 void AtomicAbandon(AtomicOutput& output) {
-  if (output.file != nullptr)
-    std::fclose(output.file);
+  int reason = errno;
+  if (output.fd >= 0)
+    close(output.fd);
   if (!output.temporaryPath.empty())
     unlink(output.temporaryPath.c_str());
-  output.file = nullptr;
+  output.fd = -1;
   output.temporaryPath.clear();
+  output.unnamed = false;
+  output.buffered = 0;
+  errno = reason;
 }

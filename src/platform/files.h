@@ -2,8 +2,9 @@
 // POSIX file system.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,22 +12,75 @@
 // of its directory whose name matches the file name without regard to
 // letter case; otherwise the path as written.
 std::string FindFileIgnoringCase(const std::string& path);
+// True when the path names an entry of any kind, a dangling link included.
+bool EntryExists(const std::string& path);
+// Why the path cannot be opened for reading and writing as a regular file:
+// empty when it can, the system's reason otherwise.
+std::string ReadWriteRefusal(const std::string& path);
 
-// A file written beside its final path and renamed over it only when
-// complete, so a failure never leaves a cut-short file behind. A symbolic
-// link is followed: the file it points to is replaced, the link stays.
+// The calls every file operation of the program goes through. Each is
+// counted and logged for the fault seam below; a failure sets errno.
+enum class FileCall : uint8_t { Open, Read, Write, Sync, Link, Rename, Close };
+constexpr int FileCallKinds = 7;
+constexpr int LoggedFileCalls = 256;
+
+int FileOpen(const std::string& path, int flags, mode_t mode = 0);
+// Reads up to count bytes; 0 at the end, -1 on failure.
+ssize_t FileRead(int fd, void* bytes, size_t count);
+// Writes all count bytes, however many calls that takes.
+bool FileWriteAll(int fd, const void* bytes, size_t count);
+bool FileTruncate(int fd, off_t length);
+bool FileSync(int fd);
+bool FileRename(const std::string& from, const std::string& to);
+bool FileClose(int fd);
+
+// The fault seam, for tests: the failAt-th call of one kind (counted from 1
+// since the last reset) and the failures - 1 calls of that kind after it
+// fail with error. The calls are logged in order, the first LoggedFileCalls
+// of them. With error 0 nothing fails.
+struct FileFaultRecord {
+  FileCall call = FileCall::Open;
+  int failAt = 0;
+  int failures = 1;
+  int error = 0;
+  int injected = 0;  // calls failed so far
+  int counts[FileCallKinds] = {};
+  FileCall log[LoggedFileCalls] = {};
+  int logged = 0;
+};
+extern FileFaultRecord FileFaults;
+void ResetFileFaults();
+void InjectFileFault(FileCall call, int failAt, int error, int failures = 1);
+
+// A file written whole and only then put in the place of the old one, so a
+// failure, or the program killed at any moment, never leaves a cut-short
+// file or a stray temporary one behind. The new file has no name until it
+// is complete (where the file system allows); it is then linked in beside
+// the old one and renamed over it. Where no new file can be made beside the
+// old one (a directory the user may not write to) a writable old file is
+// written in place instead. A symbolic link is followed: the file it points
+// to is replaced, the link stays.
+constexpr size_t OutputBufferBytes = 16384;
 struct AtomicOutput {
-  std::FILE* file = nullptr;
+  int fd = -1;
   std::string finalPath;
-  std::string temporaryPath;
+  std::string temporaryPath;  // the name given to the new file, while it has one
+  bool unnamed = false;       // made without a name, linked in at the commit
+  bool inPlace = false;       // writing over the old file itself
+  bool oldFileChanged = false;
+  off_t written = 0;
+  size_t buffered = 0;
+  uint8_t buffer[OutputBufferBytes];
 };
 
 // Each returns false on failure with the system's reason in error; after a
-// failure the temporary file is gone and the old file is as it was.
+// failure no temporary file is left and, unless oldFileChanged is set (a
+// write in place that failed), the old file is as it was.
 bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error);
 bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::string& error);
-// Flushes the data and renames over the old file, keeping its permissions.
-// With syncToDisk the data and the directory are also forced to disk, so the
-// new file survives a crash; files that can be made again may skip that.
+// Writes out the data and puts the new file in place, keeping the old one's
+// permissions. With syncToDisk the data and the directory are also forced
+// to disk, so the new file survives a crash; files that can be made again
+// may skip that.
 bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk = true);
 void AtomicAbandon(AtomicOutput& output);

@@ -1,8 +1,8 @@
 #include "screen/helpers.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -17,12 +17,7 @@ std::string PadLeft(std::string digits, uint8_t width, char pad) {
 }  // namespace
 
 bool FileExists(const std::string& name) {
-  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0)
-    return false;
-  struct stat info;
-  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  return close(fd) == 0 && regular;
+  return ReadWriteRefusal(name).empty();
 }
 
 bool IsRegularFile(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "assembler/assembler.h"
 #include "editor/edit_window.h"
 #include "menus/desktop.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
@@ -43,6 +44,12 @@ void ShowUsage() {
       "routines yet... But I'm working on them! (Should be ready for "
       "v0.69\xE1)",
   });
+}
+
+// A source that is there but refused is named, so the user knows it was found.
+void ShowWhySourceWasRefused(int argc) {
+  if (argc == 2 && EntryExists(SourcePath))
+    ActiveBackend().WriteConsoleLine(SourcePath + ": " + ReadWriteRefusal(SourcePath));
 }
 
 bool SourceNamedBy(int argc, char** argv) {
@@ -89,6 +96,7 @@ void SetUpWorkArea() {
   if (FileExists(SourcePath))
     LoadSource();
   DrawEditWindow();
+  ShowLoadOutcome();
 }
 
 void RestorePlainScreen() {
@@ -132,6 +140,7 @@ void RunSession(int argc, char** argv) {
     ShutDown();
   } else {
     ShowUsage();
+    ShowWhySourceWasRefused(argc);
   }
   FreeExpandedMemory();
 }

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
-#include <cstdio>
+#include <fcntl.h>
+
 #include <cstring>
 
 #include "platform/files.h"
@@ -39,11 +40,16 @@ void SetDefaultSettings() {
 bool ReadSettingsFile(uint8_t (&bytes)[SettingsFileBytes]) {
   if (!IsRegularFile(SettingsFileName))
     return false;
-  std::FILE* file = std::fopen(SettingsFileName, "rb");
-  if (file == nullptr)
+  int fd = FileOpen(SettingsFileName, O_RDONLY | O_NOCTTY);
+  if (fd < 0)
     return false;
-  size_t got = std::fread(bytes, 1, SettingsFileBytes, file);
-  bool closed = std::fclose(file) == 0;
+  size_t got = 0;
+  ssize_t step = 1;
+  while (got < SettingsFileBytes && step > 0) {
+    step = FileRead(fd, bytes + got, SettingsFileBytes - got);
+    got += step > 0 ? static_cast<size_t>(step) : 0;
+  }
+  bool closed = FileClose(fd);
   return got == SettingsFileBytes && closed;
 }
 

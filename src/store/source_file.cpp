@@ -1,12 +1,14 @@
 #include "store/source_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 #include "screen/alert_box.h"
@@ -46,9 +48,10 @@ ProgressRecord Progress;
 
 // The source file read in blocks; lines are cut out of the buffer.
 struct SourceReaderRecord {
-  std::FILE* file = nullptr;
+  int fd = -1;
   size_t length = 0;
   size_t position = 0;
+  bool ended = false;  // a read found the end: nothing more is asked for
   bool failed = false;
   int reason = 0;
 };
@@ -68,15 +71,15 @@ void SetBarCell(int position, uint8_t attribute) {
 
 bool OpenReader(const std::string& path) {
   Reader = SourceReaderRecord{};
-  Reader.file = std::fopen(path.c_str(), "rb");
-  if (Reader.file == nullptr) {
+  Reader.fd = FileOpen(path, O_RDONLY | O_NOCTTY);
+  if (Reader.fd < 0) {
     Reader.reason = errno;
     return false;
   }
   struct stat info;
-  if (fstat(fileno(Reader.file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(Reader.file);
-    Reader.file = nullptr;
+  if (fstat(Reader.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    FileClose(Reader.fd);
+    Reader.fd = -1;
     Reader.reason = EISDIR;
     return false;
   }
@@ -84,17 +87,18 @@ bool OpenReader(const std::string& path) {
 }
 
 int RefillAndPeekByte() {
-  if (Reader.failed)
-    return NoByte;
-  Reader.length = std::fread(ReadBuffer, 1, sizeof ReadBuffer, Reader.file);
+  Reader.length = 0;
   Reader.position = 0;
-  if (Reader.length == 0) {
-    if (std::ferror(Reader.file)) {
-      Reader.failed = true;
-      Reader.reason = errno;
-    }
+  if (Reader.failed || Reader.ended)
+    return NoByte;
+  ssize_t got = FileRead(Reader.fd, ReadBuffer, sizeof ReadBuffer);
+  if (got <= 0) {
+    Reader.ended = true;
+    Reader.failed = got < 0;
+    Reader.reason = errno;
     return NoByte;
   }
+  Reader.length = static_cast<size_t>(got);
   return ReadBuffer[0];
 }
 
@@ -193,42 +197,47 @@ int32_t CountRemainingLines() {
   return count;
 }
 
+// A file that cannot be closed may not have been read as it is.
 void CloseReader() {
-  if (Reader.file != nullptr)
-    std::fclose(Reader.file);
-  Reader.file = nullptr;
+  if (Reader.fd >= 0 && !FileClose(Reader.fd) && !Reader.failed) {
+    Reader.failed = true;
+    Reader.reason = errno;
+  }
+  Reader.fd = -1;
 }
 
+// Nothing of a load that failed stays: the report tells only the reason.
 void RecordLoadFailure() {
+  LoadReport = LoadReportRecord{};
   LoadReport.failed = true;
   LoadReport.failure = std::strerror(Reader.reason);
 }
 
-// Lines are gathered a page at a time, so that a whole page goes into the
-// store without the store reading it first.
-struct PendingLinesRecord {
-  SourceLine lines[LinesPerPage];
-  int32_t first = 1;
-  int32_t count = 0;
-};
-PendingLinesRecord Pending;
+// The lines read are held here until the whole file has been read, so that
+// a load that fails half-way leaves the text in the store as it was. The
+// table grows with the longest file loaded and is kept for the next load.
+std::vector<SourceLine> StagedLines;
 
-void WritePendingLines() {
-  WriteLines(Pending.first, Pending.lines, Pending.count);
-  Pending.first += Pending.count;
-  Pending.count = 0;
+SourceLine& NextStagedLine(int32_t n) {
+  if (StagedLines.size() < static_cast<size_t>(n))
+    StagedLines.resize(StagedLines.size() + LinesPerPage);
+  return StagedLines[static_cast<size_t>(n - 1)];
 }
 
-void ReadLinesIntoStore(bool showProgress) {
-  Pending.first = 1;
-  Pending.count = 0;
+// A page at a time, so that a whole page goes into the store without the
+// store reading it first.
+void WriteStagedLines(int32_t count) {
+  for (int32_t first = 1; first <= count; first += LinesPerPage)
+    WriteLines(first, &StagedLines[static_cast<size_t>(first - 1)],
+               std::min<int32_t>(LinesPerPage, count - first + 1));
+}
+
+void ReadLinesIntoStaging(bool showProgress) {
   int32_t n = 1;
   do {
-    bool cut = ReadSourceLine(Pending.lines[Pending.count]);
+    bool cut = ReadSourceLine(NextStagedLine(n));
     if (Reader.failed)
-      break;
-    if (++Pending.count == LinesPerPage)
-      WritePendingLines();
+      return;
     if (cut)
       ++LoadReport.linesCut;
     LoadReport.linesLoaded = n;
@@ -236,11 +245,7 @@ void ReadLinesIntoStore(bool showProgress) {
       CountProgressLine(n);
     ++n;
   } while (!AtEndOfText() && n <= LineCapacity);
-  WritePendingLines();
-  if (!Reader.failed)
-    LoadReport.linesNotLoaded = CountRemainingLines();
-  if (Reader.failed)
-    RecordLoadFailure();
+  LoadReport.linesNotLoaded = CountRemainingLines();
 }
 
 // The file found stays the one loaded and saved, even when another spelling
@@ -267,26 +272,34 @@ void ReadSource(bool showProgress) {
   }
   if (showProgress)
     StartProgressBar();
-  ReadLinesIntoStore(showProgress);
+  ReadLinesIntoStaging(showProgress);
   CloseReader();
-  // A load that changed no line leaves the cursor where the user had it.
-  if (LoadReport.linesLoaded > 0)
-    ResetCursor();
+  if (Reader.failed) {
+    RecordLoadFailure();
+    return;
+  }
+  WriteStagedLines(LoadReport.linesLoaded);
+  ResetCursor();
 }
 
 std::vector<std::string> LoadFailureText() {
-  std::vector<std::string> lines = {"Cannot load " + SourcePath + ":", LoadReport.failure};
-  if (LoadReport.linesLoaded > 0)
-    lines.push_back("Only lines 1 to " + std::to_string(LoadReport.linesLoaded) + " were loaded.");
-  else
-    lines.push_back("The text in the editor is unchanged.");
-  return lines;
+  return {"Cannot load " + SourcePath + ":", LoadReport.failure,
+          "The text in the editor is unchanged."};
 }
 
-bool ShowSaveFailure(const std::string& reason) {
+// Only what is true of the file: a failed write in place may have changed
+// it, and a file whose directory has gone is no longer there at all.
+std::string WhatBecameOfTheFile(const AtomicOutput& output) {
+  if (output.oldFileChanged)
+    return "The file may be incomplete; the text stays in the editor.";
+  if (!EntryExists(output.finalPath))
+    return "No file was written; the text stays in the editor.";
+  return "The file is unchanged; the text stays in the editor.";
+}
+
+bool ShowSaveFailure(const AtomicOutput& output, const std::string& reason) {
   RestoreScreen(0);
-  ShowAlertBox(" Error ", {"Cannot save " + SourcePath + ":", reason,
-                           "The file is unchanged; the text stays in the editor."});
+  ShowAlertBox(" Error ", {"Cannot save " + SourcePath + ":", reason, WhatBecameOfTheFile(output)});
   return false;
 }
 
@@ -319,17 +332,17 @@ size_t FormatSavedLine(int32_t n, char (&out)[LineWidth + 2]) {
 bool WriteStore(AtomicOutput& output) {
   std::string error;
   if (!AtomicOpen(output, SourcePath, error))
-    return ShowSaveFailure(error);
+    return ShowSaveFailure(output, error);
   StartProgressBar();
   char text[LineWidth + 2];
   for (int32_t n = 1; n <= LastUsedLine; ++n) {
     size_t length = FormatSavedLine(n, text);
     if (!AtomicWrite(output, text, length, error))
-      return ShowSaveFailure(error);
+      return ShowSaveFailure(output, error);
     CountProgressLine(n);
   }
   if (!AtomicCommit(output, error))
-    return ShowSaveFailure(error);
+    return ShowSaveFailure(output, error);
   return true;
 }
 
@@ -390,6 +403,9 @@ void LocateSourceAsTyped(std::string_view argument) {
 void LoadSource() {
   ReadSource(true);
   RestoreScreen(0);
+}
+
+void ShowLoadOutcome() {
   if (LoadReport.failed) {
     ShowAlertBox(" Error ", LoadFailureText());
     return;

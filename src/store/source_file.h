@@ -16,7 +16,7 @@ struct LoadReportRecord {
   int32_t linesLoaded = 0;
   int32_t linesCut = 0;        // longer than 78 characters, cut to their first 78
   int32_t linesNotLoaded = 0;  // beyond LineCapacity
-  bool failed = false;         // the file could not be opened or read to its end
+  bool failed = false;         // the file could not be opened, read or closed: nothing loaded
   std::string failure;         // the system's reason
 };
 extern LoadReportRecord LoadReport;
@@ -29,12 +29,15 @@ void LocateSource();
 // The same for a command-line argument: its ".ASM" file as typed first, then
 // by a case-insensitive match of the file name in its directory.
 void LocateSourceAsTyped(std::string_view argument);
-// Loads with the progress display; a failure or a cut is shown in a box.
+// Loads with the progress display. The store changes only when the whole
+// file could be read; a failure or a cut is shown by ShowLoadOutcome, once
+// the window the text appears in has been drawn.
 void LoadSource();
+void ShowLoadOutcome();
 // Loads without drawing anything and without any box (the batch assembler).
 void LoadSourceQuietly();
-// Saves with the progress display; a failure is shown in a box and leaves
-// the old file as it was.
+// Saves with the progress display; a failure is shown in a box that says
+// what became of the file.
 void SaveSource();
 std::string TrimRight(std::string_view text);
 // The bottom-row progress display of loading and saving: the title and an

@@ -46,6 +46,11 @@ class SourceFileTest : public StoreTest {
     EXPECT_THROW(work(), ScriptExhausted);
   }
 
+  static void LoadAndShowOutcome() {
+    LoadSource();
+    ShowLoadOutcome();
+  }
+
   static std::string Numbered(int count) {
     std::string text;
     for (int n = 1; n <= count; ++n)
@@ -345,7 +350,7 @@ TEST_F(SourceFileTest, SaveGoesToTheFileLoadedEvenWhenAnotherSpellingAppears) {
 
 TEST_F(SourceFileTest, CapacityCutIsWarnedAndSaveWritesWhatWasLoaded) {
   WriteFile("HELLO.ASM", Numbered(2000));
-  RunUntilBox([] { LoadSource(); });
+  RunUntilBox(LoadAndShowOutcome);
   EXPECT_TRUE(ScreenShows(" Warning "));
   EXPECT_TRUE(ScreenShows("The store holds 1680 lines: 320 more lines were not loaded."));
   EXPECT_EQ(LoadReport.linesLoaded, 1680);
@@ -359,13 +364,13 @@ TEST_F(SourceFileTest, CutLinesAreWarnedUntilEnterOrEsc) {
   WriteFile("HELLO.ASM", std::string(79, 'a') + "\r\nb\r\n" + std::string(90, 'c'));
   DrawSomething();
   std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
-  RunUntilBox([] { LoadSource(); });
+  RunUntilBox(LoadAndShowOutcome);
   EXPECT_TRUE(ScreenShows("2 lines longer than 78 characters were cut to 78."));
   RestoreScreen(0);
   for (BiosKey closing : {EnterKey, EscKey}) {
     backend.keysRead = 0;
     PressKeys({BiosKey{'x', 0x2D}, BiosKey{0, 0x48}, closing});
-    LoadSource();
+    LoadAndShowOutcome();
     EXPECT_EQ(backend.keysRead, 3);
     EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
   }
@@ -403,7 +408,7 @@ TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
       std::filesystem::create_symlink("/proc/self/mem", PathOf("HELLO.ASM"));
     StoreLines({"keep"});
     CursorRow = 5;
-    RunUntilBox([] { LoadSource(); });
+    RunUntilBox(LoadAndShowOutcome);
     EXPECT_TRUE(ScreenShows(" Error "));
     EXPECT_TRUE(ScreenShows(c.reason));
     EXPECT_TRUE(ScreenShows("The text in the editor is unchanged."));
