@@ -23,7 +23,7 @@ std::string SystemReason() {
 // Counts and logs the call; true when the seam makes this one fail.
 bool FaultInjected(FileCall call) {
   int number = ++FileFaults.counts[static_cast<int>(call)];
-  if (FileFaults.logged < LoggedFileCalls)
+  if (FileFaults.logged < FileCallLogSize)
     FileFaults.log[FileFaults.logged++] = call;
   if (FileFaults.error == 0 || call != FileFaults.call)
     return false;

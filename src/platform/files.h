@@ -22,7 +22,7 @@ std::string ReadWriteRefusal(const std::string& path);
 // counted and logged for the fault seam below; a failure sets errno.
 enum class FileCall : uint8_t { Open, Read, Write, Sync, Link, Rename, Close };
 constexpr int FileCallKinds = 7;
-constexpr int LoggedFileCalls = 256;
+constexpr int FileCallLogSize = 256;
 
 int FileOpen(const std::string& path, int flags, mode_t mode = 0);
 // Reads up to count bytes; 0 at the end, -1 on failure.
@@ -36,7 +36,7 @@ bool FileClose(int fd);
 
 // The fault seam, for tests: the failAt-th call of one kind (counted from 1
 // since the last reset) and the failures - 1 calls of that kind after it
-// fail with error. The calls are logged in order, the first LoggedFileCalls
+// fail with error. The calls are logged in order, the first FileCallLogSize
 // of them. With error 0 nothing fails.
 struct FileFaultRecord {
   FileCall call = FileCall::Open;
@@ -45,7 +45,7 @@ struct FileFaultRecord {
   int error = 0;
   int injected = 0;  // calls failed so far
   int counts[FileCallKinds] = {};
-  FileCall log[LoggedFileCalls] = {};
+  FileCall log[FileCallLogSize] = {};
   int logged = 0;
 };
 extern FileFaultRecord FileFaults;

@@ -22,24 +22,6 @@ class SourceFileTest : public StoreTest {
     UseSource("HELLO");
   }
 
-  static void StoreLines(const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      WriteLine(static_cast<int32_t>(i + 1), MakeLine(lines[i]));
-  }
-
-  static void ExpectStored(const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(StoredText(static_cast<int32_t>(i + 1)), lines[i]) << "line " << i + 1;
-  }
-
-  static bool ScreenShows(const std::string& text) {
-    for (int row = 1; row <= PageRows; ++row) {
-      if (ScreenRowText(row).find(text) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-
   // Runs work that must stop in a box waiting for a key; the box stays drawn.
   template <typename Work>
   static void RunUntilBox(Work work) {
@@ -390,6 +372,32 @@ TEST_F(SourceFileTest, QuietLoadReportsWithoutDrawing) {
   EXPECT_EQ(warning[1], "The store holds 1680 lines: 21 more lines were not loaded.");
 }
 
+TEST_F(SourceFileTest, CutWarningCountsLinesInTheSingularForOne) {
+  struct Case {
+    int more;  // lines after the 1680 the store holds, each longer than 78
+    std::string notLoaded;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {1, "The store holds 1680 lines: 1 more line was not loaded.",
+       "1 line longer than 78 characters was cut to 78."},
+      {2, "The store holds 1680 lines: 2 more lines were not loaded.",
+       "2 lines longer than 78 characters were cut to 78."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more);
+    std::string bytes = Numbered(1680 - c.more);
+    for (int n = 0; n < 2 * c.more; ++n)
+      bytes += std::string(80, 'x') + "\r\n";
+    WriteFile("HELLO.ASM", bytes);
+    LoadSourceQuietly();
+    std::vector<std::string> warning = LoadCutWarning();
+    ASSERT_EQ(warning.size(), 4u);
+    EXPECT_EQ(warning[1], c.notLoaded);
+    EXPECT_EQ(warning[2], c.cut);
+  }
+}
+
 TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
   enum Kind { Missing, Directory, Unreadable };
   struct Case {
@@ -452,19 +460,48 @@ TEST_F(SourceFileTest, SaveThroughASymbolicLinkReplacesItsTarget) {
 
 class SaveFailureTest : public SourceFileTest {
  protected:
-  void ExpectSaveFailureShown(const std::string& reason) {
+  static constexpr const char* Unchanged = "The file is unchanged; the text stays in the editor.";
+
+  void ExpectSaveFailureShown(const std::string& reason, const std::string& fileFate = Unchanged) {
     StoreLines({"precious"});
     RunUntilBox([] { SaveSource(); });
     EXPECT_TRUE(ScreenShows(" Error "));
     EXPECT_TRUE(ScreenShows("Cannot save "));
     EXPECT_TRUE(ScreenShows(reason));
+    EXPECT_TRUE(ScreenShows(fileFate));
     ExpectStored({"precious"});
   }
+
+  // Makes every write past 64 bytes fail with "File too large" until the
+  // object goes.
+  struct FileSizeLimit {
+    FileSizeLimit() {
+      getrlimit(RLIMIT_FSIZE, &saved);
+      rlimit small = saved;
+      small.rlim_cur = 64;
+      previous = std::signal(SIGXFSZ, SIG_IGN);
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+  };
 };
 
-TEST_F(SaveFailureTest, OpenInAMissingDirectory) {
-  UseSource("missing/HELLO");
-  ExpectSaveFailureShown("No such file or directory");
+// The file's directory has gone since the load: there is no file to be
+// unchanged any more.
+TEST_F(SaveFailureTest, DirectoryGone) {
+  std::filesystem::create_directory(PathOf("gone"));
+  WriteFile("gone/HELLO.ASM", "old\r\n");
+  UseSource("gone/HELLO");
+  LoadSource();
+  std::filesystem::remove_all(PathOf("gone"));
+  ExpectSaveFailureShown("No such file or directory",
+                         "No file was written; the text stays in the editor.");
+  EXPECT_FALSE(ScreenShows("unchanged"));
   EXPECT_TRUE(DirectoryEntries().empty());
 }
 
@@ -478,16 +515,25 @@ TEST_F(SaveFailureTest, RenameOverADirectory) {
 TEST_F(SaveFailureTest, WriteBeyondTheFileSizeLimit) {
   WriteFile("HELLO.ASM", "old\r\n");
   StoreLines(std::vector<std::string>(1000, "a line that makes the file too large"));
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectSaveFailureShown("File too large");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  {
+    FileSizeLimit limit;
+    ExpectSaveFailureShown("File too large");
+  }
   EXPECT_EQ(ReadFile("HELLO.ASM"), "old\r\n");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
+}
+
+// Written in place (the directory refused a new file), a failed write has
+// already changed the old file, and the box must not say otherwise.
+TEST_F(SaveFailureTest, WriteInPlaceThatFailsSaysTheFileMayBeIncomplete) {
+  WriteFile("HELLO.ASM", "old\r\n");
+  StoreLines(std::vector<std::string>(1000, "a line that makes the file too large"));
+  InjectFileFault(FileCall::Open, 1, EACCES);
+  {
+    FileSizeLimit limit;
+    ExpectSaveFailureShown("File too large",
+                           "The file may be incomplete; the text stays in the editor.");
+  }
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
 }
 

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
 #include "scratch_directory.h"
 #include "screen/text_screen.h"
+#include "screen_text.h"
 #include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
@@ -30,6 +32,7 @@ class StoreTest : public ::testing::Test {
     ResetLineStore();
     ResetSessionState();
     ResetSourceFile();
+    ResetFileFaults();
     InitScreenToolkit();
     UseBackend(&backend);
   }
@@ -66,6 +69,24 @@ class StoreTest : public ::testing::Test {
   void UseSource(const std::string& name) { BaseName = PathOf(name); }
 
   static std::string StoredText(int32_t line) { return TrimRight(LineText(ReadLine(line))); }
+
+  static void StoreLines(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      WriteLine(static_cast<int32_t>(i + 1), MakeLine(lines[i]));
+  }
+
+  static void ExpectStored(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(StoredText(static_cast<int32_t>(i + 1)), lines[i]) << "line " << i + 1;
+  }
+
+  static bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= PageRows; ++row) {
+      if (ScreenRowText(row).find(text) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
 
   void PressKeys(std::initializer_list<BiosKey> keys) {
     for (BiosKey key : keys)

@@ -9,6 +9,7 @@
 #include "assembler/assembler.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
+#include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "scratch_directory.h"
 #include "screen/helpers.h"
@@ -90,6 +91,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetLineStore();
   ResetAssembler();
   ResetSourceFile();
+  ResetFileFaults();
 }
 
 ScriptResult RunScript(const Script& script) {
