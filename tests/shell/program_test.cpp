@@ -82,6 +82,45 @@ TEST(ProgramTest, WrongCommandLineShowsUsageAfterTheDialogAndFreesTheMemory) {
   }
 }
 
+// The file was found but cannot be opened for reading and writing: the
+// usage text, then the file's name and the system's reason.
+TEST(ProgramTest, RefusedSourceIsNamedAfterTheUsage) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptFile> files;
+    std::string line;  // after the usage text; empty for none
+  };
+  const Case cases[] = {
+      {"a directory", {{"hello.asm/inside", ""}}, "hello.asm: Is a directory"},
+      {"no such file", {{"other.asm", ""}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script;
+    script.arguments = {"hello"};
+    script.files = c.files;
+    AddKeys(script, {KeyEnter});
+    ScriptResult result = RunScript(script);
+    ASSERT_TRUE(result.ended);
+    std::vector<std::string> expected = UsageText;
+    if (!c.line.empty())
+      expected.push_back(c.line);
+    EXPECT_EQ(result.console, expected);
+  }
+}
+
+// The warning stands over the text it speaks of, not over an empty window.
+TEST(ProgramTest, StartUpCutWarningComesAfterTheWindow) {
+  ScriptResult result =
+      RunScript(EditScript({}, {{"hello.asm", "abc\r\n" + std::string(80, 'x')}}));
+  ExpectWaitingWithText(result, "abc");
+  bool warned = false;
+  for (int row = 2; row <= 24; ++row)
+    warned |= result.Text(row).find("1 line longer than 78 characters was cut to 78.") !=
+              std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
 TEST(ProgramTest, LowerCaseArgumentFindsTheFileAndTitlesTheFrame) {
   Script script = EditScript({}, {{"dir/hello.asm", "mov A,B\r\n"}});
   script.arguments = {"dir/hello"};

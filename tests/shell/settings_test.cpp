@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_faults.h"
 #include "scratch_directory.h"
 #include "state/session.h"
 
@@ -24,8 +25,12 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::current_path(directory);
     ResetSessionState();
     ResetSettings();
+    ResetFileFaults();
   }
-  void TearDown() override { std::filesystem::current_path(previous); }
+  void TearDown() override {
+    ResetFileFaults();
+    std::filesystem::current_path(previous);
+  }
 
   static void WriteFile(const std::string& bytes) {
     std::ofstream("TORVELIX.CFG", std::ios::binary) << bytes;
@@ -116,6 +121,40 @@ TEST_F(SettingsTest, FailedWriteSaysWhy) {
   EXPECT_FALSE(WriteSettings(error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(std::filesystem::is_directory("TORVELIX.CFG"));
+}
+
+TEST_F(SettingsTest, WriteFailureAtAnyCallKeepsTheOldFile) {
+  const std::string old = FileWith(25, 0, 0);
+  const std::string wanted = FileWith(50, 1, 1);
+  bool written = false;
+  std::string error;
+  ForEveryInjectedFault(
+      AllFileCalls,
+      [&] {
+        WriteFile(old);
+        std::memcpy(ColourTable, wanted.data(), 32);
+        SessionState.ScreenRows = 50;
+        SessionState.CustomFont = 1;
+        SessionState.ColouredSyntax = 1;
+        error.clear();
+      },
+      [&] { written = WriteSettings(error); },
+      [&](const InjectedFault& fault, bool used) {
+        EXPECT_EQ(written, !used || OutputGetsPast(fault, true));
+        EXPECT_EQ(ReadFile(), written ? wanted : old);
+        EXPECT_EQ(error, written ? "" : std::strerror(fault.error));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_EQ(SessionState.ScreenRows, 50);
+      });
+}
+
+TEST_F(SettingsTest, WriteSyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
+  WriteFile(FileWith(25, 0, 0));
+  std::string error;
+  ASSERT_TRUE(WriteSettings(error)) << error;
+  EXPECT_EQ(LoggedFileCalls(), "open write fsync link close rename open fsync close");
 }
 
 TEST_F(SettingsTest, ReadOnlyFileIsReadAndKept) {

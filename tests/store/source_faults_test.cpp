@@ -41,17 +41,6 @@ class SourceFaultTest : public StoreTest {
   }
 };
 
-// A save gets past a failure of the directory's sync, which comes after the
-// new file has taken the old one's place, and past a directory that refuses
-// a new file, where the old file is written in place instead.
-bool SaveGetsPast(const InjectedFault& fault) {
-  bool directorySync =
-      fault.failAt == 2 && (fault.call == FileCall::Open || fault.call == FileCall::Sync ||
-                            fault.call == FileCall::Close);
-  bool writtenInPlace = fault.call == FileCall::Open && fault.failAt == 1 && fault.error == EACCES;
-  return directorySync || writtenInPlace;
-}
-
 TEST_F(SourceFaultTest, SaveFailureAtAnyCallKeepsFileAndText) {
   bool boxShown = false;
   ForEveryInjectedFault(
@@ -66,7 +55,7 @@ TEST_F(SourceFaultTest, SaveFailureAtAnyCallKeepsFileAndText) {
       [&](const InjectedFault& fault, bool used) {
         ExpectOnlyTheSource();
         ExpectStored(NewText);
-        EXPECT_EQ(boxShown, used && !SaveGetsPast(fault));
+        EXPECT_EQ(boxShown, used && !OutputGetsPast(fault, true));
         if (boxShown) {
           EXPECT_TRUE(ScreenShows(std::strerror(fault.error)));
           EXPECT_TRUE(ScreenShows("The file is unchanged; the text stays in the editor."));

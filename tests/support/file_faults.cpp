@@ -50,3 +50,11 @@ void ForEveryInjectedFault(const std::vector<FileCall>& calls, const std::functi
     }
   }
 }
+
+bool OutputGetsPast(const InjectedFault& fault, bool synced) {
+  bool directorySync = synced && fault.failAt == 2 &&
+                       (fault.call == FileCall::Open || fault.call == FileCall::Sync ||
+                        fault.call == FileCall::Close);
+  bool writtenInPlace = fault.call == FileCall::Open && fault.failAt == 1 && fault.error == EACCES;
+  return directorySync || writtenInPlace;
+}

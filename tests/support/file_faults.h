@@ -33,3 +33,10 @@ void ForEveryInjectedFault(const std::vector<FileCall>& calls, const std::functi
                            const std::function<void(const InjectedFault&, bool used)>& check);
 
 extern const std::vector<FileCall> AllFileCalls;
+
+// Whether an output of one block, written and committed, still gets
+// written with this fault: a failure of the directory's sync (synced
+// outputs only) comes after the new file has taken the old one's place, and
+// a directory that refuses a new file makes the old file be written in
+// place.
+bool OutputGetsPast(const InjectedFault& fault, bool synced);
