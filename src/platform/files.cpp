@@ -221,14 +221,12 @@ bool LinkBeside(AtomicOutput& output) {
 }
 
 bool WriteOut(AtomicOutput& output, const void* bytes, size_t count) {
-  if (count == 0)
+  if (output.inPlace) {
+    const uint8_t* start = static_cast<const uint8_t*>(bytes);
+    output.held.insert(output.held.end(), start, start + count);
     return true;
-  if (output.inPlace)
-    output.oldFileChanged = true;
-  if (!FileWriteAll(output.fd, bytes, count))
-    return false;
-  output.written += static_cast<off_t>(count);
-  return true;
+  }
+  return count == 0 || FileWriteAll(output.fd, bytes, count);
 }
 
 bool FlushBuffer(AtomicOutput& output) {
@@ -248,10 +246,12 @@ bool FailWithoutFile(AtomicOutput& output, std::string& error) {
   return Fail(output, error);
 }
 
-// The old file ends where the new text ends, forced to disk as asked.
+// The old file is overwritten only now, and ends where the new data end.
 bool CommitInPlace(AtomicOutput& output, std::string& error, bool syncToDisk) {
   output.oldFileChanged = true;
-  if (!FileTruncate(output.fd, output.written) || (syncToDisk && !FileSync(output.fd)))
+  off_t length = static_cast<off_t>(output.held.size());
+  if (!FileWriteAll(output.fd, output.held.data(), output.held.size()) ||
+      !FileTruncate(output.fd, length) || (syncToDisk && !FileSync(output.fd)))
     return Fail(output, error);
   int fd = output.fd;
   output.fd = -1;
@@ -378,7 +378,6 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   output.finalPath = FollowLinks(path);
   output.inPlace = false;
   output.oldFileChanged = false;
-  output.written = 0;
   if (!MayReplace(output.finalPath))
     return Fail(output, error);
   if (OpenNewFile(output)) {
@@ -438,5 +437,7 @@ void AtomicAbandon(AtomicOutput& output) {
   output.temporaryPath.clear();
   output.unnamed = false;
   output.buffered = 0;
+  output.held.clear();
+  output.held.shrink_to_fit();
   errno = reason;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The path as written when it names an existing entry; otherwise the entry
 // of its directory whose name matches the file name without regard to
@@ -58,8 +59,10 @@ void InjectFileFault(FileCall call, int failAt, int error, int failures = 1);
 // is complete (where the file system allows); it is then linked in beside
 // the old one and renamed over it. Where no new file can be made beside the
 // old one (a directory the user may not write to) a writable old file is
-// written in place instead. A symbolic link is followed: the file it points
-// to is replaced, the link stays.
+// written in place instead, at the commit: until then the data are held, so
+// that an output abandoned before it leaves the old file as it was. A
+// symbolic link is followed: the file it points to is replaced, the link
+// stays.
 constexpr size_t OutputBufferBytes = 16384;
 struct AtomicOutput {
   int fd = -1;
@@ -68,14 +71,14 @@ struct AtomicOutput {
   bool unnamed = false;       // made without a name, linked in at the commit
   bool inPlace = false;       // writing over the old file itself
   bool oldFileChanged = false;
-  off_t written = 0;
   size_t buffered = 0;
   uint8_t buffer[OutputBufferBytes];
+  std::vector<uint8_t> held;  // the data for the old file, while in place
 };
 
 // Each returns false on failure with the system's reason in error; after a
 // failure no temporary file is left and, unless oldFileChanged is set (a
-// write in place that failed), the old file is as it was.
+// commit in place that failed), the old file is as it was.
 bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error);
 bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::string& error);
 // Writes out the data and puts the new file in place, keeping the old one's

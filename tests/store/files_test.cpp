@@ -51,15 +51,23 @@ TEST_F(FilesTest, BareNamesAreLookedForInTheCurrentDirectory) {
   EXPECT_EQ(ReadFile("hello.asm"), "new");
 }
 
+// Written as a new file, or in place where the directory refuses one.
 TEST_F(FilesTest, AbandonedOutputLeavesTheOldFile) {
-  WriteFile("OUT.GB", "old");
-  AtomicOutput output;
-  std::string error;
-  ASSERT_TRUE(AtomicOpen(output, PathOf("OUT.GB"), error)) << error;
-  ASSERT_TRUE(AtomicWrite(output, "partial", 7, error)) << error;
-  AtomicAbandon(output);
-  EXPECT_EQ(ReadFile("OUT.GB"), "old");
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"OUT.GB"});
+  for (int firstOpenError : {0, EACCES}) {
+    SCOPED_TRACE(firstOpenError == 0 ? "new file" : "in place");
+    WriteFile("OUT.GB", "old");
+    ResetFileFaults();
+    InjectFileFault(FileCall::Open, 1, firstOpenError);
+    AtomicOutput output;
+    std::string error;
+    ASSERT_TRUE(AtomicOpen(output, PathOf("OUT.GB"), error)) << error;
+    EXPECT_EQ(output.inPlace, firstOpenError != 0);
+    ASSERT_TRUE(AtomicWrite(output, "partial", 7, error)) << error;
+    AtomicAbandon(output);
+    EXPECT_FALSE(output.oldFileChanged);
+    EXPECT_EQ(ReadFile("OUT.GB"), "old");
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"OUT.GB"});
+  }
 }
 
 TEST_F(FilesTest, NewFileTakesTheUsualPermissions) {
