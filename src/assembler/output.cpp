@@ -66,11 +66,19 @@ bool WriteFiles(OutputPair& pair, const std::string& imagePath, size_t size) {
     AtomicAbandon(pair.image);
     return Fail(pair, symbolPath);
   }
-  if (!AtomicCommit(pair.image, pair.error, false)) {
+  if (!AtomicFinish(pair.image, pair.error, false)) {
     AtomicAbandon(pair.symbols);
     return Fail(pair, imagePath);
   }
-  if (!AtomicCommit(pair.symbols, pair.error, false))
+  if (!AtomicFinish(pair.symbols, pair.error, false)) {
+    AtomicAbandon(pair.image);
+    return Fail(pair, symbolPath);
+  }
+  if (!AtomicReplace(pair.image, pair.error, false)) {
+    AtomicAbandon(pair.symbols);
+    return Fail(pair, imagePath);
+  }
+  if (!AtomicReplace(pair.symbols, pair.error, false))
     return Fail(pair, symbolPath);
   return true;
 }

@@ -180,15 +180,13 @@ bool OpenNewFile(AtomicOutput& output) {
 // it may still be writable.
 bool OpenInPlace(AtomicOutput& output) {
   int reason = errno;
-  if ((reason != EACCES && reason != EPERM) || !IsRegular(output.finalPath))
-    return false;
-  output.fd = FileOpen(output.finalPath, O_WRONLY | O_NOCTTY);
-  if (output.fd < 0) {
-    errno = reason;
-    return false;
+  if (reason == EACCES || reason == EPERM) {
+    if (IsRegular(output.finalPath))
+      output.fd = FileOpen(output.finalPath, O_WRONLY | O_NOCTTY);
+    output.inPlace = output.fd >= 0;
   }
-  output.inPlace = true;
-  return true;
+  errno = reason;
+  return output.inPlace;
 }
 
 bool LinkOnce(int fd, const std::string& name) {
@@ -404,12 +402,16 @@ bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::str
 }
 
 bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk) {
+  return AtomicFinish(output, error, syncToDisk) && AtomicReplace(output, error, syncToDisk);
+}
+
+bool AtomicFinish(AtomicOutput& output, std::string& error, bool syncToDisk) {
   if (output.fd < 0)
     return FailWithoutFile(output, error);
   if (!FlushBuffer(output))
     return Fail(output, error);
   if (output.inPlace)
-    return CommitInPlace(output, error, syncToDisk);
+    return true;
   if (syncToDisk && !FileSync(output.fd))
     return Fail(output, error);
   if (output.unnamed && !LinkBeside(output))
@@ -418,9 +420,19 @@ bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk) {
   output.fd = -1;
   if (!FileClose(fd))
     return Fail(output, error);
+  output.finished = true;
+  return true;
+}
+
+bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk) {
+  if (output.inPlace && output.fd >= 0)
+    return CommitInPlace(output, error, syncToDisk);
+  if (!output.finished)
+    return FailWithoutFile(output, error);
   if (!FileRename(output.temporaryPath, output.finalPath))
     return Fail(output, error);
   output.temporaryPath.clear();
+  output.finished = false;
   if (syncToDisk)
     SyncDirectoryOf(output.finalPath);
   return true;
@@ -436,6 +448,7 @@ void AtomicAbandon(AtomicOutput& output) {
   output.fd = -1;
   output.temporaryPath.clear();
   output.unnamed = false;
+  output.finished = false;
   output.buffered = 0;
   output.held.clear();
   output.held.shrink_to_fit();

@@ -70,6 +70,7 @@ struct AtomicOutput {
   std::string temporaryPath;  // the name given to the new file, while it has one
   bool unnamed = false;       // made without a name, linked in at the commit
   bool inPlace = false;       // writing over the old file itself
+  bool finished = false;      // complete under its hidden name, not yet renamed
   bool oldFileChanged = false;
   size_t buffered = 0;
   uint8_t buffer[OutputBufferBytes];
@@ -86,4 +87,9 @@ bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::str
 // to disk, so the new file survives a crash; files that can be made again
 // may skip that.
 bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk = true);
+// The commit's two halves, for files that replace their old ones together:
+// each is finished (complete, on disk as asked, closed) before the first
+// takes its old one's place, so only a failed replacement can part them.
+bool AtomicFinish(AtomicOutput& output, std::string& error, bool syncToDisk = true);
+bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk = true);
 void AtomicAbandon(AtomicOutput& output);
