@@ -184,17 +184,29 @@ TEST_F(AtomicOutputTest, WritableFileInAClosedDirectoryIsWrittenInPlace) {
   EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("closed")), fs::directory_iterator()), 1);
 }
 
-// When the file cannot be opened in place either, the directory's refusal
-// is the reason given, and the old file was not touched.
-TEST_F(AtomicOutputTest, InPlaceRefusedTooGivesTheReason) {
-  WriteFile("SHUT.ASM", "old");
-  InjectFileFault(FileCall::Open, 1, EACCES, 2);
-  AtomicOutput output;
-  std::string error;
-  EXPECT_FALSE(AtomicOpen(output, PathOf("SHUT.ASM"), error));
-  EXPECT_EQ(error, std::strerror(EACCES));
-  EXPECT_FALSE(output.oldFileChanged);
-  EXPECT_EQ(ReadFile("SHUT.ASM"), "old");
+// When the old file cannot be opened in place either, or there is no old
+// file, the directory's refusal is the reason given.
+TEST_F(AtomicOutputTest, InPlaceImpossibleGivesTheDirectorysReason) {
+  struct Case {
+    const char* what;
+    bool oldFile;
+    int refusedOpens;
+  };
+  for (const Case& c : {Case{"old file refused too", true, 2}, Case{"no old file", false, 1}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(PathOf("SHUT.ASM"));
+    if (c.oldFile)
+      WriteFile("SHUT.ASM", "old");
+    ResetFileFaults();
+    InjectFileFault(FileCall::Open, 1, EACCES, c.refusedOpens);
+    AtomicOutput output;
+    std::string error;
+    EXPECT_FALSE(AtomicOpen(output, PathOf("SHUT.ASM"), error));
+    EXPECT_EQ(error, std::strerror(EACCES));
+    EXPECT_FALSE(output.oldFileChanged);
+    EXPECT_EQ(ReadFile("SHUT.ASM"), c.oldFile ? "old" : "");
+    EXPECT_EQ(EntryCount(), c.oldFile ? 1u : 0u);
+  }
 }
 
 }  // namespace
