@@ -50,9 +50,25 @@ constexpr uint8_t LetterRowScans[] = {0x10, 0x1E, 0x2C};
 constexpr std::string_view AltDigitOrder = "1234567890-=";
 constexpr uint8_t FirstAltDigitScan = 0x78;
 
+struct AltKeyScan {
+  char32_t character;
+  uint8_t scan;
+};
+// The other keys whose Alt form the enhanced keyboard gives with its scan
+// code alone: Esc, Backspace, Tab, Enter and the unshifted punctuation.
+constexpr AltKeyScan OtherAltScans[] = {
+    {0x1B, 0x01}, {0x08, 0x0E}, {0x7F, 0x0E}, {0x09, 0xA5}, {0x0D, 0x1C},
+    {0x0A, 0x1C}, {'[', 0x1A},  {']', 0x1B},  {';', 0x27},  {'\'', 0x28},
+    {'`', 0x29},  {'\\', 0x2B}, {',', 0x33},  {'.', 0x34},  {'/', 0x35},
+};
+
 std::optional<uint8_t> AltScanFor(char32_t c) {
   if (c == 0 || c >= 0x80)
     return std::nullopt;
+  for (const AltKeyScan& other : OtherAltScans) {
+    if (other.character == c)
+      return other.scan;
+  }
   char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
   for (int row = 0; row < 3; ++row) {
     auto at = LetterRows[row].find(upper);
@@ -287,6 +303,18 @@ KeyEvent DecodeCursesInput(bool isKeyCode, uint32_t value) {
   if (isKeyCode)
     return DecodeCursesKeyCode(static_cast<int>(value));
   return CharacterKey(value);
+}
+
+KeyEvent AltForm(const KeyEvent& key) {
+  switch (key.kind) {
+    case KeyEvent::Kind::Named:
+      return NamedKey(key.key, Modifier::Alt);
+    case KeyEvent::Kind::Character:
+    case KeyEvent::Kind::AltCharacter:
+      return AltCharacterKey(key.character);
+    default:
+      return key;
+  }
 }
 
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {

@@ -50,7 +50,7 @@ struct KeyEvent {
     Nothing,       // nothing the program can use
     Named,         // key + modifier
     Character,     // a typed Unicode character or control code
-    AltCharacter,  // Alt held with a letter, digit, '-' or '='
+    AltCharacter,  // Alt held with a character key
     Resize,        // the terminal changed its size
   };
   Kind kind = Kind::Nothing;
@@ -88,6 +88,10 @@ int FirstSequenceKeyCode();
 
 // Step 1: what wget_wch gave (a key code when isKeyCode, else a character).
 KeyEvent DecodeCursesInput(bool isKeyCode, uint32_t value);
+
+// The same key with Alt held: what a terminal means by Esc and the key sent
+// together.
+KeyEvent AltForm(const KeyEvent& key);
 
 // Step 2: the PC keystroke, or nothing when the key has no code page 437 form.
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event);

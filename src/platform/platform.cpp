@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "platform/headless_backend.h"
 
@@ -8,6 +9,7 @@ namespace {
 PlatformBackend* installedBackend = nullptr;
 std::chrono::steady_clock::time_point lastWorkPresent{};
 constexpr auto WorkPresentInterval = std::chrono::milliseconds(30);
+EndRequestHandler installedEndRequestHandler = nullptr;
 }  // namespace
 
 // Without a backend installed the picture and the console lines go nowhere,
@@ -23,6 +25,21 @@ void UseBackend(PlatformBackend* backend) {
 
 void EndProgram(int code) {
   throw ProgramExit{code};
+}
+
+void SetEndRequestHandler(EndRequestHandler handler) {
+  installedEndRequestHandler = handler;
+}
+
+void PassEndRequest(int signal) {
+  if (installedEndRequestHandler != nullptr)
+    installedEndRequestHandler(signal);
+}
+
+void WriteErrorLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 void PresentDuringWork(const ScreenPicture& picture) {

@@ -52,6 +52,20 @@ struct ProgramExit {
 };
 [[noreturn]] void EndProgram(int code);
 
+// A hang-up or termination signal, or the loss of the terminal, asks the
+// program to end. The backend passes the request on from its key wait, in
+// normal context, to the handler the program installed: the handler may
+// keep what would be lost and end the program itself (EndProgram). When it
+// returns, or none is installed, the backend ends the process as the
+// signal would have.
+using EndRequestHandler = void (*)(int signal);
+void SetEndRequestHandler(EndRequestHandler handler);
+void PassEndRequest(int signal);
+
+// One line on the standard error output, for reports made after the full
+// screen is left.
+void WriteErrorLine(std::string_view line);
+
 // Shows the picture during long work (loading, saving, compiling), at most
 // about every 30 ms, so progress is seen without slowing the work down.
 void PresentDuringWork(const ScreenPicture& picture);

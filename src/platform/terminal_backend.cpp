@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,18 +48,39 @@ struct TerminalStateRecord {
 TerminalStateRecord Terminal;
 
 // Everything a signal handler needs, prepared beforehand: it may only call
-// write and tcsetattr.
+// write and tcsetattr, or note a request that the key wait acts on.
 struct SignalRestoreRecord {
   char bytes[512] = {};
   int length = 0;
   termios shellModes{};
   bool shellModesSaved = false;
+  bool suspendAllowed = false;  // SIGTSTP was not ignored at start
   volatile sig_atomic_t needed = 0;
+  volatile sig_atomic_t endRequest = 0;  // the signal that asks the program to end
+  volatile sig_atomic_t suspendRequest = 0;
 };
 SignalRestoreRecord SignalRestore;
 
-constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Hang-up and termination end the program from its key wait, where the
+// program can still keep its text; the others whose default ends the
+// process restore the terminal and end it at once, as does a crash.
+constexpr int EndRequestSignals[] = {SIGHUP, SIGTERM};
+constexpr int EndingSignals[] = {
+    SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ,   SIGIO,   SIGSYS,  SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The key wait wakes up at least this often to look for a request that
+// came just before it began waiting.
+constexpr int KeyWaitMs = 250;
+
+// A Ctrl+Z key: the terminal's own suspend character is off in raw mode.
+constexpr char32_t SuspendCharacter = 0x1A;
 
 void WriteAll(const char* bytes, size_t length) {
   while (length > 0) {
@@ -123,19 +145,73 @@ void RestoreTerminalFromSignal(int signal) {
     }
   }
   // SA_RESETHAND has put back the default action: this ends the program as
-  // the signal would have (a core dump for a crash).
+  // the signal would have (a core dump where that is the default).
   raise(signal);
 }
 
-void InstallSignalHandlers() {
+void NoteEndRequest(int signal) {
+  SignalRestore.endRequest = signal;
+}
+
+void NoteSuspendRequest(int) {
+  SignalRestore.suspendRequest = 1;
+}
+
+// What the parent set to be ignored (nohup ignores hang-ups) stays ignored.
+struct IgnoredSignalsRecord {
+  sigset_t set;
+};
+IgnoredSignalsRecord IgnoredAtStart;
+
+bool IgnoredBefore(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void NoteIgnoredSignals() {
+  sigemptyset(&IgnoredAtStart.set);
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (IgnoredBefore(signal))
+      sigaddset(&IgnoredAtStart.set, signal);
+  }
+}
+
+// Without SA_RESTART, so that the key wait returns at once.
+void Catch(int signal, void (*handler)(int), int flags) {
+  if (sigismember(&IgnoredAtStart.set, signal) == 1)
+    return;
   struct sigaction action {};
-  action.sa_handler = RestoreTerminalFromSignal;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  for (int signal : TerminatingSignals)
-    sigaction(signal, &action, nullptr);
-  for (int signal : CrashSignals)
-    sigaction(signal, &action, nullptr);
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallSignalHandlers() {
+  for (int signal : EndRequestSignals)
+    Catch(signal, NoteEndRequest, 0);
+  for (int signal : EndingSignals)
+    Catch(signal, RestoreTerminalFromSignal, SA_RESETHAND | SA_NODEFER);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    Catch(signal, RestoreTerminalFromSignal, SA_RESETHAND | SA_NODEFER);
+  SignalRestore.suspendAllowed = sigismember(&IgnoredAtStart.set, SIGTSTP) != 1;
+  Catch(SIGTSTP, NoteSuspendRequest, 0);
+}
+
+// Sends the signal again with its default action, unblocked, so that it
+// ends the process with the status a shell reports for it.
+[[noreturn]] void EndBySignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, signal);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(signal);
+  // Only a signal whose default does not end the process comes back here.
+  std::_Exit(128 + signal);
 }
 
 void FlushConsoleText() {
@@ -184,17 +260,30 @@ void RegisterTerminalSequences() {
   }
 }
 
+[[noreturn]] void RefuseTerminal(const char* why) {
+  const char* type = std::getenv("TERM");
+  std::fprintf(stderr, "Torvelix cannot use the terminal type \"%s\"%s.\n",
+               type != nullptr ? type : "", why);
+  // Opening the screen is the first thing the program does, before any
+  // handler that could catch a ProgramExit: there is nothing to undo yet.
+  std::exit(1);
+}
+
+void SaveShellModes() {
+  SignalRestore.shellModesSaved = tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0;
+}
+
 void CreateCursesScreen() {
-  if (tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0)
-    SignalRestore.shellModesSaved = true;
+  SaveShellModes();
   ChooseUtf8Locale();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "Torvelix cannot use the terminal type \"%s\".\n",
-                 type != nullptr ? type : "");
-    // Opening the screen is the first thing the program does, before any
-    // handler that could catch a ProgramExit: there is nothing to undo yet.
-    std::exit(1);
+  // Before the terminal library puts handlers of its own in place.
+  NoteIgnoredSignals();
+  if (newterm(nullptr, stdout, stdin) == nullptr)
+    RefuseTerminal("");
+  // A terminal that cannot move its cursor (TERM=dumb) cannot show a page.
+  if (StringCapability("cup") == nullptr) {
+    endwin();
+    RefuseTerminal(": it cannot place the cursor");
   }
   Terminal.created = true;
   raw();
@@ -204,6 +293,7 @@ void CreateCursesScreen() {
   keypad(stdscr, TRUE);
   idlok(stdscr, TRUE);
   set_escdelay(EscapeDelayMs);
+  wtimeout(stdscr, KeyWaitMs);
   SetUpColours();
   RegisterTerminalSequences();
   Terminal.cursorStyleCapability = StringCapability("Ss");
@@ -324,22 +414,36 @@ void ShowPicture(const ScreenPicture& picture) {
   ApplyCursorStyle(picture.cursorShape);
 }
 
-// ncurses takes ESC O for the start of an SS3 key and, when no final byte
-// follows, hands back ESC and then O: together they are Alt+Shift+O. Any
-// other key that is already waiting is put back for the next read.
+// A key that comes together with an Esc is one keystroke: terminals send
+// Alt+key as Esc and the key. ncurses hands such an Esc over alone when the
+// key does not continue a sequence it knows (ESC O is the start of SS3 keys,
+// ESC Enter of none); a lone Esc has nothing after it.
 KeyEvent CompleteEscape(const KeyEvent& escape) {
   wtimeout(stdscr, 0);
   wint_t next = 0;
   int status = wget_wch(stdscr, &next);
-  wtimeout(stdscr, -1);
-  if (status == OK && next == 'O')
-    return AltCharacterKey('O');
-  if (status == OK)
-    unget_wch(static_cast<wchar_t>(next));
-  else if (status == KEY_CODE_YES)
-    ungetch(static_cast<int>(next));
-  return escape;
+  wtimeout(stdscr, KeyWaitMs);
+  if (status == ERR)
+    return escape;
+  KeyEvent following = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(next));
+  if (following.kind == KeyEvent::Kind::Resize) {
+    ungetch(KEY_RESIZE);
+    return escape;
+  }
+  return AltForm(following);
 }
+
+// Input that reports a hang-up or an error, rather than a key that has not
+// come yet.
+bool TerminalGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void CloseAtExit();
+void SuspendProcess();
+void ActOnSignalRequests();
+[[noreturn]] void EndOnRequest(int signal);
 
 void CloseAtExit();
 
@@ -362,22 +466,28 @@ class TerminalBackend : public PlatformBackend {
   }
 
   void Present(const ScreenPicture& picture) override {
-    if (Terminal.fullScreen)
-      ShowPicture(picture);
+    if (!Terminal.fullScreen)
+      return;
+    if (SignalRestore.suspendRequest)
+      SuspendProcess();
+    ShowPicture(picture);
   }
 
   BiosKey ReadKey(const ScreenPicture& picture) override {
     Open();
     for (;;) {
+      ActOnSignalRequests();
       ShowPicture(picture);
       wint_t value = 0;
       errno = 0;
       int status = wget_wch(stdscr, &value);
       if (status == ERR) {
-        if (errno == EINTR)
-          continue;
-        // The terminal is gone: no key can come any more.
-        EndProgram(1);
+        if (errno != EINTR && TerminalGone()) {
+          // No key can come any more: as good as a hang-up.
+          PassEndRequest(SIGHUP);
+          EndProgram(1);
+        }
+        continue;
       }
       KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
       if (event == CharacterKey(0x1B))
@@ -386,6 +496,14 @@ class TerminalBackend : public PlatformBackend {
         InvalidateShownPicture();
         continue;
       }
+      if (event == CharacterKey(SuspendCharacter)) {
+        if (SignalRestore.suspendAllowed)
+          SuspendProcess();
+        continue;
+      }
+      // Keys typed while the size notice hides the picture would act unseen.
+      if (Terminal.noticeShown)
+        continue;
       if (auto key = ToBiosKey(event))
         return *key;
     }
@@ -417,6 +535,44 @@ TerminalBackend TheTerminalBackend;
 
 void CloseAtExit() {
   TheTerminalBackend.Close();
+}
+
+// Stops as other full-screen programs do: the terminal as the shell had
+// it, the process stopped by SIGTSTP; once continued, the terminal is set
+// up again and the next picture is drawn whole.
+void SuspendProcess() {
+  SignalRestore.suspendRequest = 0;
+  TheTerminalBackend.Close();
+  struct sigaction ours {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // The user may have changed the shell's modes while the program was stopped.
+  SaveShellModes();
+  TheTerminalBackend.Open();
+}
+
+// The program keeps its text, if it wants to, while its screen still shows;
+// then the terminal is restored and the signal ends the process.
+void EndOnRequest(int signal) {
+  SignalRestore.endRequest = 0;
+  PassEndRequest(signal);
+  TheTerminalBackend.Close();
+  EndBySignal(signal);
+}
+
+void ActOnSignalRequests() {
+  if (SignalRestore.endRequest != 0)
+    EndOnRequest(SignalRestore.endRequest);
+  if (SignalRestore.suspendRequest)
+    SuspendProcess();
 }
 
 }  // namespace
