@@ -30,6 +30,7 @@ void StartNewSource() {
   ScrollOffset = 0;
   BaseName = NewSourceName;
   LocateSource();
+  SessionState.TextChanged = 0;
 }
 
 // Open reloads the file: the lines after its end are emptied, or the next

@@ -6,6 +6,12 @@ void HeadlessBackend::Present(const ScreenPicture& picture) {
 
 BiosKey HeadlessBackend::ReadKey(const ScreenPicture& picture) {
   lastPicture = picture;
+  if (keys.empty() && endSignal != 0) {
+    int signal = endSignal;
+    endSignal = 0;
+    PassEndRequest(signal);
+    throw EndedBySignal{signal};
+  }
   if (keys.empty())
     throw ScriptExhausted{};
   BiosKey key = keys.front();

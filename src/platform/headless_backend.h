@@ -13,6 +13,11 @@
 // Thrown by ReadKey when the script has no key left: the test then reads the
 // screen as the program left it while waiting.
 struct ScriptExhausted {};
+// Thrown when a scripted end signal was passed on and the program's handler
+// returned: the process would now end by the signal.
+struct EndedBySignal {
+  int signal = 0;
+};
 
 class HeadlessBackend : public PlatformBackend {
  public:
@@ -23,6 +28,7 @@ class HeadlessBackend : public PlatformBackend {
   void WriteConsoleLine(std::string_view line) override { consoleLines.emplace_back(line); }
 
   std::deque<BiosKey> keys;
+  int endSignal = 0;                      // when not 0, arrives once the keys have run out
   std::vector<std::string> consoleLines;  // code page 437 bytes
   ScreenPicture lastPicture;
   int keysRead = 0;

@@ -17,6 +17,7 @@
 #include "shell/memory_dialog.h"
 #include "shell/settings.h"
 #include "state/session.h"
+#include "store/emergency_save.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr uint8_t ConsoleAttribute = 0x07;
+// The status of a program ended from outside that kept its unsaved text.
+constexpr int EndedWithChangesCode = 1;
 
 void WriteConsoleLines(std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines)
@@ -129,6 +132,18 @@ void FreeExpandedMemory() {
   WriteConsoleLines({"Torvelix", std::string(20, '~'), "EMS error:", EmsErrorText()});
 }
 
+// A hang-up or termination would lose the changes not saved: they go into
+// a new file beside the source first, and the report follows the screen.
+// Without changes the signal ends the program as usual.
+void KeepChangesAndEnd(int) {
+  if (!SessionState.TextChanged)
+    return;
+  std::string report = SaveEmergencyCopy();
+  ActiveBackend().Close();
+  WriteErrorLine(report);
+  EndProgram(EndedWithChangesCode);
+}
+
 void RunSession(int argc, char** argv) {
   InitScreenToolkit();
   InitEms();
@@ -149,6 +164,7 @@ void RunSession(int argc, char** argv) {
 
 int RunTorvelix(int argc, char** argv) {
   int code = 0;
+  SetEndRequestHandler(KeepChangesAndEnd);
   try {
     ActiveBackend().Open();
     RunSession(argc, argv);

@@ -20,6 +20,7 @@ struct SessionStateRecord {
   uint8_t OverwriteMode = 0;   // typed characters replace instead of insert
   uint8_t QuitRequested = 0;   // leave the main loop
   uint8_t HelpRequested = 0;   // the editor asks for HelpTopic to be shown
+  uint8_t TextChanged = 0;     // the text was edited since it was loaded, saved or made new
 };
 extern SessionStateRecord SessionState;
 

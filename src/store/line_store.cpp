@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "screen/text_screen.h"
+#include "state/session.h"
 #include "store/ems.h"
 
 namespace {
@@ -133,6 +134,11 @@ void WriteWholePage(uint16_t page, const SourceLine* lines) {
   CachedPage = -1;
 }
 
+// Loading and clearing fill lines without counting as an edit.
+void CopyIntoLine(int32_t line, const SourceLine& text) {
+  std::memcpy(SelectLineForWriting(line), text.data(), LineWidth);
+}
+
 bool StartsPage(int32_t line) {
   return line >= 1 && (line - 1) % LinesPerPage == 0;
 }
@@ -146,8 +152,14 @@ void SelectPage(uint16_t page) {
   std::memcpy(PageCache, FrameOrEnd(), sizeof PageCache);
 }
 
+// Every edit writes through here or WriteChar: a write that changes the
+// text marks it changed.
 void WriteLine(int32_t line, const SourceLine& text) {
-  std::memcpy(SelectLineForWriting(line), text.data(), LineWidth);
+  uint8_t* slot = SelectLineForWriting(line);
+  if (std::memcmp(slot, text.data(), LineWidth) == 0)
+    return;
+  std::memcpy(slot, text.data(), LineWidth);
+  SessionState.TextChanged = 1;
 }
 
 SourceLine ReadLine(int32_t line) {
@@ -170,15 +182,17 @@ void WriteLines(int32_t first, const SourceLine* lines, int32_t count) {
     return;
   }
   for (int32_t i = 0; i < count; ++i)
-    WriteLine(first + i, lines[i]);
+    CopyIntoLine(first + i, lines[i]);
 }
 
 // Columns outside 1 to 78 would reach into the neighbouring line or past
 // the page: writes there are dropped and reads give a blank.
 void WriteChar(int32_t line, uint8_t column, uint8_t character) {
   uint8_t* text = SelectLineForWriting(line);
-  if (IsColumn(column))
+  if (IsColumn(column) && text[column - 1] != character) {
     text[column - 1] = character;
+    SessionState.TextChanged = 1;
+  }
 }
 
 uint8_t ReadChar(int32_t line, uint8_t column) {
@@ -230,11 +244,11 @@ void ClearLinesAfter(int32_t line) {
   }();
   int32_t next = line + 1;
   for (; next <= LineCapacity && !StartsPage(next); ++next)
-    WriteLine(next, BlankLine);
+    CopyIntoLine(next, BlankLine);
   for (; next + LinesPerPage - 1 <= LineCapacity; next += LinesPerPage)
     WriteLines(next, BlankPage.data(), LinesPerPage);
   for (; next <= LineCapacity; ++next)
-    WriteLine(next, BlankLine);
+    CopyIntoLine(next, BlankLine);
 }
 
 void ResetLineStore() {

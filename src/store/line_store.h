@@ -25,8 +25,11 @@ inline std::string_view LineText(const SourceLine& line) {
 SourceLine MakeLine(std::string_view text);
 
 void SelectPage(uint16_t page);
+// The editor's writes, this and WriteChar: each sets TextChanged when it
+// changes the text.
 void WriteLine(int32_t line, const SourceLine& text);
-// Writes lines[0..count-1] to lines first on. A whole page written at once,
+// Writes lines[0..count-1] to lines first on, for loading: TextChanged
+// stays as it is, as with the two clears below. A whole page written at once,
 // other than the cached one, goes straight into expanded memory: it is not
 // read first, and afterwards no page is cached.
 void WriteLines(int32_t first, const SourceLine* lines, int32_t count);

@@ -280,6 +280,7 @@ void ReadSource(bool showProgress) {
   }
   WriteStagedLines(LoadReport.linesLoaded);
   ResetCursor();
+  SessionState.TextChanged = 0;
 }
 
 std::vector<std::string> LoadFailureText() {
@@ -424,8 +425,10 @@ void SaveSource() {
   BeginProgress("Saving ");
   LastUsedLine = FindLastUsedLine();
   AtomicOutput output;
-  if (WriteStore(output))
+  if (WriteStore(output)) {
     RestoreScreen(0);
+    SessionState.TextChanged = 0;
+  }
 }
 
 std::string TrimRight(std::string_view text) {

@@ -156,10 +156,46 @@ TEST(KeyDecoder, TypedCharactersGiveCodePage437Keys) {
   }
 }
 
-TEST(KeyDecoder, AltWithoutAPcFormGivesNoKey) {
-  EXPECT_FALSE(ToBiosKey(AltCharacterKey('[')));
-  EXPECT_FALSE(ToBiosKey(AltCharacterKey(U'é')));
-  EXPECT_EQ(KeyText(ToBiosKey(AltCharacterKey('O'))), "00/18");
+// What follows an Esc at once, as the terminal library hands it over, and
+// the PC key of the pair: the Alt form, never the plain key after an Esc.
+TEST(KeyDecoder, EscapeWithAKeyIsItsAltForm) {
+  struct Case {
+    bool isKeyCode;
+    uint32_t value;
+    std::optional<BiosKey> expected;
+  };
+  const Case cases[] = {
+      {false, 0x0D, BiosKey{0, 0x1C}},          // Alt+Enter
+      {false, 0x0A, BiosKey{0, 0x1C}},          // Alt+Enter, as LF
+      {true, KEY_ENTER, BiosKey{0, 0x1C}},      // Alt+keypad Enter
+      {false, 0x7F, BiosKey{0, 0x0E}},          // Alt+Backspace
+      {true, KEY_BACKSPACE, BiosKey{0, 0x0E}},  // Alt+Backspace, as a key code
+      {false, 0x09, BiosKey{0, 0xA5}},          // Alt+Tab
+      {false, 0x1B, BiosKey{0, 0x01}},          // Alt+Esc
+      {false, '[', BiosKey{0, 0x1A}},
+      {false, ']', BiosKey{0, 0x1B}},
+      {false, ';', BiosKey{0, 0x27}},
+      {false, '\'', BiosKey{0, 0x28}},
+      {false, '`', BiosKey{0, 0x29}},
+      {false, '\\', BiosKey{0, 0x2B}},
+      {false, ',', BiosKey{0, 0x33}},
+      {false, '.', BiosKey{0, 0x34}},
+      {false, '/', BiosKey{0, 0x35}},
+      {false, 'O', BiosKey{0, 0x18}},
+      {false, 'f', BiosKey{0, 0x21}},
+      {false, '1', BiosKey{0, 0x78}},
+      {true, KEY_UP, BiosKey{0, 0x98}},  // Alt+Up sent as ESC ESC [A
+      {false, '!', std::nullopt},
+      {false, ' ', std::nullopt},
+      {false, 0x01, std::nullopt},
+      {false, U'é', std::nullopt},
+      {true, KEY_MOUSE, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    KeyEvent alt = AltForm(DecodeCursesInput(c.isKeyCode, c.value));
+    EXPECT_EQ(KeyText(ToBiosKey(alt)), KeyText(c.expected))
+        << (c.isKeyCode ? "key code " : "character ") << c.value;
+  }
 }
 
 }  // namespace

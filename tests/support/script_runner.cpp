@@ -104,6 +104,7 @@ ScriptResult RunScript(const Script& script) {
 
   HeadlessBackend backend;
   backend.keys.assign(script.keys.begin(), script.keys.end());
+  backend.endSignal = script.endSignal;
   UseBackend(&backend);
   std::vector<std::string> arguments = {"torvelix"};
   arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());
@@ -118,6 +119,8 @@ ScriptResult RunScript(const Script& script) {
       result.ended = true;
     } catch (const ScriptExhausted&) {
       result.ended = false;
+    } catch (const EndedBySignal& ending) {
+      result.endedBySignal = ending.signal;
     }
   }
   UseBackend(nullptr);

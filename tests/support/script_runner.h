@@ -23,13 +23,15 @@ struct Script {
   std::vector<ScriptFile> files;
   bool emsPresent = true;
   uint16_t emsPages = 512;
+  int endSignal = 0;  // a signal that arrives once the keys have run out
 };
 
 struct ScriptResult {
   // Set when the program ended; when the keys ran out first, the screen is
   // as the program left it while waiting for the next key.
   bool ended = false;
-  bool closed = false;  // the backend was closed before the program returned
+  bool closed = false;    // the backend was closed before the program returned
+  int endedBySignal = 0;  // the program left the end to the signal
   int exitCode = -1;
   std::vector<std::string> console;  // UTF-8
   std::vector<uint8_t> page;         // the visible page as the program left it
