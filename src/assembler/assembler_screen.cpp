@@ -24,9 +24,21 @@ int WindowBottom() {
   return SessionState.ScreenRows - 1;
 }
 
+// Centred on column 40, a title of 77 characters reaches from column 2 to
+// 78: a longer one would cover the corners. A long path keeps its end, the
+// file's own name, after "..".
+std::string EditFrameTitle() {
+  constexpr size_t LongestTitle = 77;
+  constexpr size_t LongestName = LongestTitle - 2;
+  std::string name = BaseName + ".ASM";
+  if (name.size() > LongestName)
+    name = ".." + name.substr(name.size() - (LongestName - 2));
+  return " " + name + " ";
+}
+
 void DrawEditScreen() {
-  DrawFrame(1, 2, 80, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
-            " " + BaseName + ".ASM ", WindowAttribute);
+  DrawFrame(1, 2, 80, WindowBottom(), WindowAttribute, DoubleFrame, true, false, EditFrameTitle(),
+            WindowAttribute);
   DrawEditWindow();
 }
 

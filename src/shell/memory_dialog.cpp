@@ -70,6 +70,8 @@ void MemoryDialog() {
   int32_t maxPages = std::min<int32_t>(EmsFreePages, MaximumPages);
   int32_t chosenPages = ProposedPages(maxPages);
   DrawMemoryDialog(maxPages, chosenPages);
+  // The dialog has no field to type in: no cursor blinks in a corner.
+  SetCursorShape(0);
   do {
     LastKey = GetKey();
     chosenPages = ApplyMemoryKey(chosenPages, maxPages, LastKey);

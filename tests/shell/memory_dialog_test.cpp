@@ -111,6 +111,7 @@ TEST_F(MemoryDialogTest, ChoiceIsRewrittenAfterEveryKey) {
   EXPECT_THROW(MemoryDialog(), ScriptExhausted);
   EXPECT_EQ(ChoiceRow(), "[↑],[↓] :    208K (   2730 lines)");
   EXPECT_EQ(ScreenRowText(10, 23, 55), "Maximum :    320K (   4200 lines)");
+  EXPECT_EQ(backend.lastPicture.cursorShape, 0) << "a cursor shows while the dialog waits";
 }
 
 TEST_F(MemoryDialogTest, TooLittleMemoryPrintsTheRequirementAndAllocatesNothing) {

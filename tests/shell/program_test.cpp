@@ -218,6 +218,22 @@ TEST(ProgramTest, FiftyRowsFromTheSettingsFile) {
   EXPECT_EQ(result.Text(50, 1, 6), "  [F1]");
 }
 
+// Alt+Enter is the scan code 1Ch alone, as the Esc and Enter of a terminal
+// decode: neither the pull-down nor the editor acts on it.
+TEST(ProgramTest, AltEnterChangesNothingInAPullDownOrTheEditWindow) {
+  const KeyCode altEnter = KeyCode::Scan(0x1C);
+  ScriptResult menu = RunScript(EditScript({KeyAltF, altEnter}));
+  ASSERT_FALSE(menu.ended);
+  EXPECT_EQ(menu.Text(3, 2, 23), "│ New" + Blanks(16) + "│");
+  EXPECT_EQ(menu.Attributes(3, 3, 4), "20 20");
+
+  ScriptResult edit = RunScript(EditScript({KeyRight, altEnter, KeyF2}));
+  ExpectWaitingWithText(edit, "abc");
+  EXPECT_EQ(edit.Text(4), "║" + Blanks(78) + "║");
+  EXPECT_EQ(edit.Text(24, 7, 15), " 1:2 ════");
+  EXPECT_EQ(edit.FileBytes("hello.asm"), "abc\r\n");
+}
+
 TEST(ProgramTest, FileMenuPullDownOverTheDesktop) {
   ScriptResult result = RunScript(EditScript({KeyAltF}));
   ASSERT_FALSE(result.ended);
@@ -329,15 +345,14 @@ TEST(ProgramTest, NewAndOpenOnTheAssemblerScreenLeaveItsPanes) {
 namespace {
 
 // A file deep in directories gives a frame title wider than the screen.
-TEST(ProgramTest, LongPathTitleStaysOnTheFrameRow) {
+// The frame keeps both corners; the title keeps the file's name.
+TEST(ProgramTest, ALongPathIsCutToFitBetweenTheFramesCorners) {
   const std::string directory = std::string(120, 'd') + "/" + std::string(120, 'e');
   Script script = EditScript({}, {{directory + "/hello.asm", "abc\r\n"}});
   script.arguments = {directory + "/hello"};
   ScriptResult result = RunScript(script);
   ExpectWaitingWithText(result, "abc");
-  const std::string title = " " + directory + "/HELLO.ASM ";
-  const int start = 40 - static_cast<int>(title.size()) / 2;
-  EXPECT_EQ(result.Text(2), title.substr(1 - start, 80));
+  EXPECT_EQ(result.Text(2), "╔ .." + std::string(63, 'e') + "/HELLO.ASM ═╗");
   EXPECT_EQ(result.Text(1, 1, 30), "  File  Misc.  Compile  Colors");
 }
 
