@@ -535,6 +535,12 @@ TerminalBackend TheTerminalBackend;
 
 void CloseAtExit() {
   TheTerminalBackend.Close();
+  // A hang-up or termination that came after the last key wait: the
+  // program has finished, and the process still ends as the signal asks.
+  if (SignalRestore.endRequest != 0) {
+    std::fflush(nullptr);
+    EndBySignal(SignalRestore.endRequest);
+  }
 }
 
 // Stops as other full-screen programs do: the terminal as the shell had

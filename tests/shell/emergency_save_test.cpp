@@ -14,13 +14,14 @@ const KeyCode KeyAltEnter = KeyCode::Scan(0x1C);
 
 // hello.asm loaded, the memory dialog's proposal accepted, then the keys,
 // then the signal.
-Script SignalScript(int signal, std::initializer_list<KeyCode> keys,
+Script SignalScript(int signal, const std::vector<KeyCode>& keys,
                     std::vector<ScriptFile> files = {{"HELLO.ASM", "abc   \r\n\r\nlast\r\n"}}) {
   Script script;
   script.arguments = {"hello"};
   script.files = std::move(files);
   AddKeys(script, {KeyEnter});
-  AddKeys(script, keys);
+  for (const KeyCode& key : keys)
+    script.keys.push_back(Bios(key));
   script.endSignal = signal;
   return script;
 }
@@ -36,10 +37,20 @@ Ending RunCapturingErrors(const Script& script) {
   return {result, testing::internal::GetCapturedStderr()};
 }
 
+// In the editor's wait for a key and in a modal one (the File pull-down).
 TEST(EmergencySaveTest, ChangesGoIntoANewFileBesideTheSourceAsASaveWritesThem) {
-  for (int signal : {SIGHUP, SIGTERM}) {
-    SCOPED_TRACE(signal);
-    Ending ending = RunCapturingErrors(SignalScript(signal, {KeyCode::Char('x'), KeyDown}));
+  struct Case {
+    int signal;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {SIGHUP, {KeyCode::Char('x'), KeyDown}},
+      {SIGTERM, {KeyCode::Char('x'), KeyDown}},
+      {SIGHUP, {KeyCode::Char('x'), KeyAltF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal << ", keys " << c.keys.size());
+    Ending ending = RunCapturingErrors(SignalScript(c.signal, c.keys));
     ASSERT_TRUE(ending.result.ended);
     EXPECT_NE(ending.result.exitCode, 0);
     EXPECT_TRUE(ending.result.closed);
@@ -79,7 +90,7 @@ TEST(EmergencySaveTest, ACopyThatCannotBeWrittenIsReportedAndTheProgramStillEnds
 TEST(EmergencySaveTest, WithoutChangesTheSignalEndsTheProgramAndNoFileIsMade) {
   struct Case {
     const char* what;
-    std::initializer_list<KeyCode> keys;
+    std::vector<KeyCode> keys;
   };
   const Case cases[] = {
       {"no key", {}},

@@ -259,6 +259,7 @@ test_program_memory_dialog() {
   expect_text "dialog: minimum" "$name" 12 23 "Minimum :    128K (   1680 lines)"
   expect_text "dialog: bottom border" "$name" 14 21 "╚════════════════════════════════════╝"
   expect_colours "dialog colours" "$name" 7 21-22:1F 23-56:17 57-58:1F 59-60:08
+  expect_equal "dialog: no cursor shown" 0 "$(pane_flag "$name" cursor_flag)"
   for entry in "${memory_key_cases[@]}"; do
     key=${entry%%|*}
     send_keys "$name" "$key"
@@ -734,6 +735,155 @@ test_program_compile_errors() {
   end_session "$name"
 }
 
+# --- 9. Ended from outside, suspended, too small, Alt keys ------------------------
+
+# program_pid SESSION: the program, the only child of the pane's shell.
+program_pid() { ps -o pid= --ppid "$(pane_flag "$1" pane_pid)" | tr -d ' '; }
+
+# screen_look SESSION: every cell's character and colours, one line per
+# cell, a blank by its background alone: a terminal keeps no foreground for
+# the blanks it clears in one go, which a full redraw does.
+screen_look() {
+  local row rows
+  rows=$(pane_flag "$1" pane_height)
+  for ((row = 1; row <= rows; row++)); do
+    row_styles "$1" "$row" | sed -E 's/^fg=[^ ]* (bg=[^ ]*) bold=. blink=.\| $/\1| /'
+    echo "end of row $row"
+  done
+}
+
+# expect_look DESCRIPTION SESSION BEFORE: the screen looks as it did when
+# BEFORE was taken, else fails with the first cells that differ.
+expect_look() {
+  local now
+  now=$(screen_look "$2")
+  if [ "$3" = "$now" ]; then
+    pass
+  else
+    fail "$1: $(diff <(echo "$3") <(echo "$now") | head -8 | tr '\n' ' ')"
+  fi
+}
+
+# expect_sane_terminal SESSION: canonical mode and echo back, the normal
+# screen, a shell that answers.
+expect_sane_terminal() {
+  local name=$1
+  expect_equal "$name: alternate screen left" 0 "$(pane_flag "$name" alternate_on)"
+  run_in "$name" "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo MODES-END"
+  check "$name: canonical mode and echo back" wait_for "$name" "icanon echo MODES-END"
+}
+
+# A hang-up or termination after an edit keeps the text beside the source;
+# the other ending signals leave a sane terminal and keep nothing.
+test_program_ended_from_outside() {
+  local signal=$1 status=$2 name=program-kill-$1 dir pid
+  dir=$(program_dir "kill-$1")
+  write_lines "$dir/KEPT.ASM" "first   " "" "last"
+  cp "$dir/KEPT.ASM" "$dir/original"
+  open_editor "$name" "$dir" kept
+  send_keys "$name" "lit:new Down Down Home lit:x"
+  sync_keys "$name"
+  pid=$(program_pid "$name")
+  kill -s "$signal" "$pid"
+  check "$signal: the shell reports the exit code" wait_for_exit "$name"
+  check "$signal: exit status $status" wait_for "$name" "TORVELIX-EXIT=$status"
+  check "$signal: the source is untouched" cmp -s "$dir/original" "$dir/KEPT.ASM"
+  if [ "$status" = 1 ]; then
+    expect_equal "$signal: the edited text, as a save writes it" \
+      "$(printf 'newfirst\r\n\r\nxlast\r\n' | hex_bytes)" "$(file_hex "$dir/KEPT.ASM.save")"
+    check "$signal: standard error names the copy" wait_for "$name" "the text is in KEPT.ASM.save"
+  else
+    expect_equal "$signal: nothing kept" missing "$(file_size "$dir/KEPT.ASM.save")"
+  fi
+  expect_sane_terminal "$name"
+  end_session "$name"
+}
+
+# Ctrl+Z stops the program and gives the shell back; fg shows the very
+# same screen, colours included.
+test_program_suspend() {
+  local name=program-suspend dir before
+  dir=$(program_dir suspend hello.asm)
+  open_editor "$name" "$dir" hello
+  send_keys "$name" "Down lit:abc"
+  sync_keys "$name"
+  before=$(screen_look "$name")
+  tm send-keys -t "$name" C-z
+  check "Ctrl+Z: the job is stopped" wait_for "$name" "Stopped"
+  expect_sane_terminal "$name"
+  run_in "$name" "fg"
+  check "fg: the edit screen is back" wait_for "$name" " 2:4 ═"
+  sleep 0.2
+  expect_look "fg: the screen drawn again exactly" "$name" "$before"
+  expect_cursor "fg: the cursor where it was" "$name" 5 4
+  send_keys "$name" "lit:d"
+  expect_text "fg: keys act again" "$name" 4 1 "$(window_row "abcd$(sed -n 2p "$examples/hello.asm" | tr -d '\r')")"
+  end_session "$name"
+}
+
+# Keys typed while the size notice shows change nothing: not in the memory
+# dialog, not in the editor.
+test_program_too_small() {
+  local name=program-small dir before
+  dir=$(program_dir small hello.asm)
+  cp "$dir/hello.asm" "$dir/original"
+  start_session "$name" 80 24 xterm-256color "$dir"
+  run_in "$name" "$torvelix hello; echo TORVELIX-EXIT=\$?"
+  check "80 x 24: the notice" wait_for "$name" "Torvelix needs 80 x 25"
+  send_keys "$name" "End Enter"
+  sleep 0.3
+  tm resize-window -t "$name" -x 80 -y 25
+  expect_text "80 x 25: the memory dialog as it was" "$name" 11 23 "[↑],[↓] :   2448K (  32130 lines)"
+  send_keys "$name" "Home Enter"
+  wait_for "$name" " 1:1 ═" 10
+  sync_keys "$name"
+  before=$(screen_look "$name")
+  tm resize-window -t "$name" -x 80 -y 24
+  check "80 x 24 in the editor: the notice" wait_for "$name" "Torvelix needs 80 x 25"
+  send_keys "$name" "lit:typed Enter F2 M-f"
+  sleep 0.3
+  tm resize-window -t "$name" -x 80 -y 25
+  check "80 x 25: the editor back" wait_for "$name" " 1:1 ═"
+  sleep 0.2
+  expect_look "80 x 25: the screen as it was" "$name" "$before"
+  check "nothing saved meanwhile" cmp -s "$dir/original" "$dir/hello.asm"
+  end_session "$name"
+}
+
+# Alt+Enter arrives as Esc and Enter: neither closes a pull-down nor splits
+# a line.
+test_program_alt_enter() {
+  local name=program-alt dir before
+  dir=$(program_dir alt hello.asm)
+  open_editor "$name" "$dir" hello
+  send_keys "$name" "Right"
+  sync_keys "$name"
+  before=$(screen_look "$name")
+  tm send-keys -t "$name" M-Enter
+  sync_keys "$name"
+  expect_look "Alt+Enter in the edit window changes nothing" "$name" "$before"
+  tm send-keys -t "$name" M-f
+  wait_for "$name" "Exit       (Alt+X)"
+  before=$(screen_look "$name")
+  tm send-keys -t "$name" M-Enter Down
+  expect_text "Alt+Enter in the pull-down: it stays open, Down moves on" "$name" 4 3 " Open"
+  expect_colours "the second item highlighted" "$name" 4 3-22:20
+  tm send-keys -t "$name" Up
+  sleep 0.2
+  expect_look "Alt+Enter in the pull-down changes nothing" "$name" "$before"
+  end_session "$name"
+}
+
+test_program_dumb_terminal() {
+  local name=program-dumb
+  start_session "$name" 80 25 dumb
+  run_in "$name" "$torvelix hello; echo TORVELIX-EXIT=\$?"
+  check "TERM=dumb: refused with a reason" wait_for "$name" \
+    'Torvelix cannot use the terminal type "dumb": it cannot place the cursor.'
+  check "TERM=dumb: exit status 1" wait_for "$name" "TORVELIX-EXIT=1"
+  end_session "$name"
+}
+
 run_program_tests() {
   test_program_memory_dialog
   for argument in hello HELLO HeLLo; do test_program_desktop "$argument"; done
@@ -744,4 +894,12 @@ run_program_tests() {
   test_program_control_bytes
   test_program_compile
   test_program_compile_errors
+  test_program_ended_from_outside HUP 1
+  test_program_ended_from_outside TERM 1
+  test_program_ended_from_outside QUIT 131
+  test_program_ended_from_outside USR1 138
+  test_program_suspend
+  test_program_too_small
+  test_program_alt_enter
+  test_program_dumb_terminal
 }

@@ -179,6 +179,7 @@ key_cases=(
   "M-f|00 21" "M-c|00 2E" "M-o|00 18" "M-h|00 23" "M-x|00 2D" "M-F|00 21"
   "M-1|00 78" "M-2|00 79" "M-9|00 80" "M-0|00 81" "M--|00 82" "M-=|00 83"
   "Escape|1B" "lit:a|61" "BSpace|08" "C-h|08" "Enter|0D" "KPEnter|0D" "Tab|09"
+  "M-Enter|00 1C" "M-BSpace|00 0E" "M-Tab|00 A5" "M-.|00 34" "M-,|00 33" "M-/|00 35"
   "BTab|00 0F" "C-y|19" "C-a|01" "lit:Z|5A" "lit:é|82" "lit:ü|81" "lit:£|9C"
   "lit:ß|E1" "lit:☺|(ignored)" "lit:q|71"
 )
@@ -306,10 +307,13 @@ test_small_terminal() {
   check "small terminal: notice with both sizes" wait_for "$name" "Terminal too small: 60 x 20"
   check "small terminal: the size needed" wait_for "$name" "Torvelix needs 80 x 25"
   tm send-keys -t "$name" Up
+  sleep 0.2
   tm resize-window -t "$name" -x 80 -y 25
   check "resized: picture back" wait_for "$name" "KEYPROBE READY"
-  check "resized: the key pressed while small arrived" wait_for "$name" "LAST 0001 = 00 48"
   check "resized: the notice is gone" wait_gone "$name" "Terminal too small"
+  tm send-keys -t "$name" Down
+  check "resized: the key pressed while small was dropped, the next one arrives" \
+    wait_for "$name" "LAST 0001 = 00 50"
   tm send-keys -t "$name" C-r
   check "50 rows on 25 lines: notice" wait_for "$name" "Torvelix needs 80 x 50"
   tm resize-window -t "$name" -x 100 -y 52
@@ -424,6 +428,10 @@ test_console_without_screen
 test_signal TERM 143 xterm-256color
 test_signal HUP 129 tmux-256color
 test_signal INT 130 screen
+test_signal QUIT 131 xterm-256color
+test_signal USR1 138 screen
+test_signal PIPE 141 tmux-256color
+test_signal ALRM 142 xterm-256color
 test_crash xterm-256color
 test_crash screen
 if torvelix_shows_memory_dialog; then
