@@ -269,6 +269,18 @@ void RegisterTerminalSequences() {
   std::exit(1);
 }
 
+// A terminal that cannot move its cursor (TERM=dumb) cannot show a page.
+// Asked before the screen is made, which writes to the terminal; an unknown
+// type is left to the screen's own refusal.
+bool TerminalPlacesCursor() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
+    return true;
+  bool places = StringCapability("cup") != nullptr;
+  del_curterm(cur_term);
+  return places;
+}
+
 void SaveShellModes() {
   SignalRestore.shellModesSaved = tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0;
 }
@@ -278,13 +290,10 @@ void CreateCursesScreen() {
   ChooseUtf8Locale();
   // Before the terminal library puts handlers of its own in place.
   NoteIgnoredSignals();
+  if (!TerminalPlacesCursor())
+    RefuseTerminal(": it cannot place the cursor");
   if (newterm(nullptr, stdout, stdin) == nullptr)
     RefuseTerminal("");
-  // A terminal that cannot move its cursor (TERM=dumb) cannot show a page.
-  if (StringCapability("cup") == nullptr) {
-    endwin();
-    RefuseTerminal(": it cannot place the cursor");
-  }
   Terminal.created = true;
   raw();
   noecho();
@@ -445,8 +454,6 @@ void SuspendProcess();
 void ActOnSignalRequests();
 [[noreturn]] void EndOnRequest(int signal);
 
-void CloseAtExit();
-
 class TerminalBackend : public PlatformBackend {
  public:
   void Open() override {
@@ -560,7 +567,9 @@ void SuspendProcess() {
   sigprocmask(SIG_UNBLOCK, &mask, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
-  // The user may have changed the shell's modes while the program was stopped.
+  // The shell's modes may have changed while the program was stopped: they
+  // are the ones to give back next time.
+  def_shell_mode();
   SaveShellModes();
   TheTerminalBackend.Open();
 }

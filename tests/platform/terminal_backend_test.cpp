@@ -34,14 +34,26 @@ std::string Binary(const std::string& name) {
   return std::string(TORVELIX_BINARY_DIR) + "/" + name;
 }
 
-TEST(TerminalBackend, UnknownTerminalTypeEndsWithANotice) {
+// An unknown terminal type, and one that cannot place its cursor.
+TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
+  struct Case {
+    const char* type;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"torvelix-no-such-terminal",
+       "Torvelix cannot use the terminal type \"torvelix-no-such-terminal\".\n"},
+      {"dumb", "Torvelix cannot use the terminal type \"dumb\": it cannot place the cursor.\n"},
+  };
   // The terminal library keeps what it allocated for the failed screen.
   std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(TORVELIX_SOURCE_DIR) +
                       "/tests/lsan.supp:print_suppressions=0 ";
-  CommandResult run = RunCommand(leaks + "TERM=torvelix-no-such-terminal '" + Binary("torvelix") +
-                                 "' HELLO </dev/null");
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_EQ(run.output, "Torvelix cannot use the terminal type \"torvelix-no-such-terminal\".\n");
+  for (const Case& c : cases) {
+    CommandResult run =
+        RunCommand(leaks + "TERM=" + c.type + " '" + Binary("torvelix") + "' HELLO </dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, c.notice);
+  }
 }
 
 // A tmux server of its own, with the key probe in an 80 x 25 pane.

@@ -874,16 +874,6 @@ test_program_alt_enter() {
   end_session "$name"
 }
 
-test_program_dumb_terminal() {
-  local name=program-dumb
-  start_session "$name" 80 25 dumb
-  run_in "$name" "$torvelix hello; echo TORVELIX-EXIT=\$?"
-  check "TERM=dumb: refused with a reason" wait_for "$name" \
-    'Torvelix cannot use the terminal type "dumb": it cannot place the cursor.'
-  check "TERM=dumb: exit status 1" wait_for "$name" "TORVELIX-EXIT=1"
-  end_session "$name"
-}
-
 run_program_tests() {
   test_program_memory_dialog
   for argument in hello HELLO HeLLo; do test_program_desktop "$argument"; done
@@ -901,5 +891,4 @@ run_program_tests() {
   test_program_suspend
   test_program_too_small
   test_program_alt_enter
-  test_program_dumb_terminal
 }
