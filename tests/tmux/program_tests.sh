@@ -799,6 +799,32 @@ test_program_ended_from_outside() {
   end_session "$name"
 }
 
+# Started with hang-ups ignored, as nohup starts it: a hang-up changes
+# nothing, a termination still keeps the text.
+test_program_hangup_ignored() {
+  local name=program-nohup dir pid
+  dir=$(program_dir nohup)
+  write_lines "$dir/KEPT.ASM" "first"
+  start_session "$name" 80 25 xterm-256color "$dir"
+  run_in "$name" "trap '' HUP; $torvelix kept; echo TORVELIX-EXIT=\$?"
+  wait_for "$name" "How much EMS memory would you like" 10
+  send_keys "$name" "Home Enter"
+  wait_for "$name" " 1:1 ═" 10
+  send_keys "$name" "lit:y"
+  sync_keys "$name"
+  pid=$(program_pid "$name")
+  kill -s HUP "$pid"
+  sleep 0.5
+  send_keys "$name" "lit:z"
+  expect_text "ignored hang-up: the program goes on" "$name" 3 1 "$(window_row yzfirst)"
+  expect_equal "ignored hang-up: nothing kept" missing "$(file_size "$dir/KEPT.ASM.save")"
+  kill -s TERM "$pid"
+  check "then SIGTERM: exit status 1" wait_for "$name" "TORVELIX-EXIT=1"
+  expect_equal "then SIGTERM: the text kept" "$(printf 'yzfirst\r\n' | hex_bytes)" \
+    "$(file_hex "$dir/KEPT.ASM.save")"
+  end_session "$name"
+}
+
 # Ctrl+Z stops the program and gives the shell back; fg shows the very
 # same screen, colours included.
 test_program_suspend() {
@@ -888,6 +914,7 @@ run_program_tests() {
   test_program_ended_from_outside TERM 1
   test_program_ended_from_outside QUIT 131
   test_program_ended_from_outside USR1 138
+  test_program_hangup_ignored
   test_program_suspend
   test_program_too_small
   test_program_alt_enter
