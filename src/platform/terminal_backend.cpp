@@ -43,7 +43,8 @@ struct TerminalStateRecord {
   bool shownBrightBackgrounds = false;
   int shownCursorStyle = NoCursorStyle;
   bool noticeShown = false;
-  std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+  bool readableWithoutKey = false;  // the last wait ended without a key, input readable
+  std::string pendingConsoleText;   // UTF-8, printed once the full screen is left
 };
 TerminalStateRecord Terminal;
 
@@ -442,11 +443,18 @@ KeyEvent CompleteEscape(const KeyEvent& escape) {
   return AltForm(following);
 }
 
-// Input that reports a hang-up or an error, rather than a key that has not
-// come yet.
-bool TerminalGone() {
+// After a wait that gave no key: a hang-up or an error, or input that is
+// readable twice in a row without giving a key (its end), means that no
+// key can come any more. Once is not enough: a key may have come just
+// after the wait.
+bool InputEnded() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  if (poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    return true;
+  bool readable = (input.revents & POLLIN) != 0;
+  bool ended = readable && Terminal.readableWithoutKey;
+  Terminal.readableWithoutKey = readable;
+  return ended;
 }
 
 void CloseAtExit();
@@ -489,13 +497,14 @@ class TerminalBackend : public PlatformBackend {
       errno = 0;
       int status = wget_wch(stdscr, &value);
       if (status == ERR) {
-        if (errno != EINTR && TerminalGone()) {
+        if (errno != EINTR && InputEnded()) {
           // No key can come any more: as good as a hang-up.
           PassEndRequest(SIGHUP);
           EndProgram(1);
         }
         continue;
       }
+      Terminal.readableWithoutKey = false;
       KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
       if (event == CharacterKey(0x1B))
         event = CompleteEscape(event);

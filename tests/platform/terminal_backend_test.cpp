@@ -56,6 +56,16 @@ TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
   }
 }
 
+// Input that has ended can give no key: the memory dialog's wait ends the
+// program instead of waiting on.
+TEST(TerminalBackend, EndedInputEndsTheProgram) {
+  std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(TORVELIX_SOURCE_DIR) +
+                      "/tests/lsan.supp:print_suppressions=0 ";
+  CommandResult run = RunCommand(leaks + "TERM=xterm-256color timeout 10 '" + Binary("torvelix") +
+                                 "' HELLO </dev/null >/dev/null");
+  EXPECT_EQ(run.status, 1) << run.output;
+}
+
 // A tmux server of its own, with the key probe in an 80 x 25 pane.
 class ProbeInTmux : public ::testing::Test {
  protected:
