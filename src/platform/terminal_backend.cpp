@@ -59,6 +59,7 @@ struct SignalRestoreRecord {
   volatile sig_atomic_t needed = 0;
   volatile sig_atomic_t endRequest = 0;  // the signal that asks the program to end
   volatile sig_atomic_t suspendRequest = 0;
+  volatile sig_atomic_t continued = 0;  // SIGCONT: the process had been stopped
 };
 SignalRestoreRecord SignalRestore;
 
@@ -158,6 +159,10 @@ void NoteSuspendRequest(int) {
   SignalRestore.suspendRequest = 1;
 }
 
+void NoteContinued(int) {
+  SignalRestore.continued = 1;
+}
+
 // What the parent set to be ignored (nohup ignores hang-ups) stays ignored.
 struct IgnoredSignalsRecord {
   sigset_t set;
@@ -197,6 +202,7 @@ void InstallSignalHandlers() {
     Catch(signal, RestoreTerminalFromSignal, SA_RESETHAND | SA_NODEFER);
   SignalRestore.suspendAllowed = sigismember(&IgnoredAtStart.set, SIGTSTP) != 1;
   Catch(SIGTSTP, NoteSuspendRequest, 0);
+  Catch(SIGCONT, NoteContinued, 0);
 }
 
 // Sends the signal again with its default action, unblocked, so that it
@@ -460,6 +466,7 @@ bool InputEnded() {
 void CloseAtExit();
 void SuspendProcess();
 void ActOnSignalRequests();
+void ActOnScreenRequests();
 [[noreturn]] void EndOnRequest(int signal);
 
 class TerminalBackend : public PlatformBackend {
@@ -483,8 +490,7 @@ class TerminalBackend : public PlatformBackend {
   void Present(const ScreenPicture& picture) override {
     if (!Terminal.fullScreen)
       return;
-    if (SignalRestore.suspendRequest)
-      SuspendProcess();
+    ActOnScreenRequests();
     ShowPicture(picture);
   }
 
@@ -581,6 +587,7 @@ void SuspendProcess() {
   def_shell_mode();
   SaveShellModes();
   TheTerminalBackend.Open();
+  SignalRestore.continued = 0;
 }
 
 // The program keeps its text, if it wants to, while its screen still shows;
@@ -592,11 +599,27 @@ void EndOnRequest(int signal) {
   EndBySignal(signal);
 }
 
+// A stop the program never saw (SIGSTOP) let the shell take the terminal
+// back, with its own modes and its prompt over the picture: the terminal is
+// set up again and the picture drawn whole. The modes kept for the shell
+// stay those of the start, as a SIGCONT may also come without any stop.
+void SetUpAgainAfterStop() {
+  SignalRestore.continued = 0;
+  reset_prog_mode();
+  InvalidateShownPicture();
+}
+
+void ActOnScreenRequests() {
+  if (SignalRestore.suspendRequest)
+    SuspendProcess();
+  if (SignalRestore.continued)
+    SetUpAgainAfterStop();
+}
+
 void ActOnSignalRequests() {
   if (SignalRestore.endRequest != 0)
     EndOnRequest(SignalRestore.endRequest);
-  if (SignalRestore.suspendRequest)
-    SuspendProcess();
+  ActOnScreenRequests();
 }
 
 }  // namespace

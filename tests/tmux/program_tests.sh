@@ -844,6 +844,19 @@ test_program_suspend() {
   expect_cursor "fg: the cursor where it was" "$name" 5 4
   send_keys "$name" "lit:d"
   expect_text "fg: keys act again" "$name" 4 1 "$(window_row "abcd$(sed -n 2p "$examples/hello.asm" | tr -d '\r')")"
+  sync_keys "$name"
+  # A stop the program cannot catch: the shell takes the terminal back all
+  # the same, and fg must find the program as Ctrl+Z leaves it.
+  before=$(screen_look "$name")
+  kill -s STOP "$(program_pid "$name")"
+  check "SIGSTOP: the job is stopped" wait_for "$name" "Stopped"
+  run_in "$name" "fg"
+  check "fg after SIGSTOP: the edit screen is back" wait_gone "$name" "Stopped"
+  sleep 0.3
+  expect_look "fg after SIGSTOP: the screen drawn again exactly" "$name" "$before"
+  send_keys "$name" "lit:e"
+  expect_text "fg after SIGSTOP: keys act, in raw mode" "$name" 4 1 \
+    "$(window_row "abcde$(sed -n 2p "$examples/hello.asm" | tr -d '\r')")"
   end_session "$name"
 }
 
