@@ -1,6 +1,41 @@
-// The help viewer: pages of TORVELIX.HLP shown by topic.
+// The help viewer: a topic of TORVELIX.HLP shown in a scrolling window.
+// The file holds topics, each a header line [topic] "name", its text, and
+// a line "[end]".
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
+constexpr std::string_view HelpFileName = "TORVELIX.HLP";
+constexpr int HelpLineWidth = 74;
+constexpr int HelpBufferLines = 100;
+// Buffer line 1 stays blank; a topic's text fills lines 2 to 99.
+constexpr int HelpTextLines = 98;
+
+struct HelpPage {
+  // Lines 1 to HelpBufferLines, each HelpLineWidth characters; entry 0 unused.
+  char lines[HelpBufferLines + 1][HelpLineWidth];
+  int lineCount = 0;  // text lines stored, from buffer line 2 on
+};
+
+// Where the help file is looked for when the current directory has none:
+// beside the program, then in the installed data directory.
+struct HelpFileLocationsRecord {
+  std::string besideProgram;
+  std::string installed;
+};
+extern HelpFileLocationsRecord HelpFileLocations;
+// Back to the running program's directory and the installed data directory.
+void ResetHelpFileLocations();
+
+// The help file opened for reading: TORVELIX.HLP in the current directory,
+// else the first one of HelpFileLocations that opens; null when none does.
+std::FILE* OpenHelpFile();
+// Reads the file from its current position up to the first topic whose name
+// equals the topic without regard to letter case, and that topic's text
+// into the page. False, with the page untouched, when no header matches.
+bool ReadHelpTopic(std::FILE* file, std::string_view topic, HelpPage& page);
+// Finds the topic and shows it until Esc or Enter; a topic that is not
+// found, or a help file that is missing or unreadable, shows nothing.
 void ShowHelpTopic(const std::string& topic);

@@ -1,5 +1,7 @@
 #include "platform/headless_backend.h"
 
+#include <cstring>
+
 void HeadlessBackend::Present(const ScreenPicture& picture) {
   lastPicture = picture;
 }
@@ -18,4 +20,12 @@ BiosKey HeadlessBackend::ReadKey(const ScreenPicture& picture) {
   keys.pop_front();
   ++keysRead;
   return key;
+}
+
+void HeadlessBackend::LoadCharacterSet(const uint8_t* glyphs) {
+  customCharacterSet = glyphs != nullptr;
+  if (glyphs == nullptr)
+    return;
+  std::memcpy(characterSet, glyphs, CharacterSetBytes);
+  ++characterSetLoads;
 }

@@ -26,6 +26,7 @@ class HeadlessBackend : public PlatformBackend {
   BiosKey ReadKey(const ScreenPicture& picture) override;
   void Close() override { closed = true; }
   void WriteConsoleLine(std::string_view line) override { consoleLines.emplace_back(line); }
+  void LoadCharacterSet(const uint8_t* glyphs) override;
 
   std::deque<BiosKey> keys;
   int endSignal = 0;                      // when not 0, arrives once the keys have run out
@@ -34,4 +35,7 @@ class HeadlessBackend : public PlatformBackend {
   int keysRead = 0;
   bool opened = false;
   bool closed = false;
+  bool customCharacterSet = false;  // false: the built-in set
+  uint8_t characterSet[CharacterSetBytes] = {};
+  int characterSetLoads = 0;  // custom sets handed over
 };

@@ -25,6 +25,13 @@ struct BiosKey {
   uint8_t scan = 0;
 };
 
+// A character set as the adapter's character generator takes it: 256 glyphs
+// of 16 bytes in character-code order, one byte per pixel row from the top,
+// bit 7 the leftmost pixel. At 50 rows a cell is 8 scan lines high, so only
+// the first 8 rows of each glyph show.
+constexpr int GlyphBytes = 16;
+constexpr int CharacterSetBytes = 256 * GlyphBytes;
+
 // The only class hierarchy of the program: a terminal and a scripted backend.
 class PlatformBackend {
  public:
@@ -39,6 +46,10 @@ class PlatformBackend {
   virtual void Close() = 0;
   // Prints one console line (code page 437 bytes) after the full screen is left.
   virtual void WriteConsoleLine(std::string_view line) = 0;
+  // Takes CharacterSetBytes of glyphs for the cells from now on, or, with
+  // null, brings back the built-in character set. A renderer that draws its
+  // own glyphs uses them; a terminal cannot change its font and only keeps them.
+  virtual void LoadCharacterSet(const uint8_t* glyphs) = 0;
 };
 
 // The backend in use; the terminal backend unless a test installs another.

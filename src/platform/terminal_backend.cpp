@@ -44,7 +44,10 @@ struct TerminalStateRecord {
   int shownCursorStyle = NoCursorStyle;
   bool noticeShown = false;
   bool readableWithoutKey = false;  // the last wait ended without a key, input readable
-  std::string pendingConsoleText;   // UTF-8, printed once the full screen is left
+  // The character set last handed over: a terminal cannot show it, but keeps it.
+  bool customCharacterSet = false;
+  uint8_t characterSet[CharacterSetBytes] = {};
+  std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
 };
 TerminalStateRecord Terminal;
 
@@ -550,6 +553,12 @@ class TerminalBackend : public PlatformBackend {
     Terminal.pendingConsoleText += '\n';
     if (!Terminal.fullScreen)
       FlushConsoleText();
+  }
+
+  void LoadCharacterSet(const uint8_t* glyphs) override {
+    Terminal.customCharacterSet = glyphs != nullptr;
+    if (glyphs != nullptr)
+      std::memcpy(Terminal.characterSet, glyphs, CharacterSetBytes);
   }
 };
 

@@ -25,6 +25,19 @@ bool IsRegularFile(const std::string& name) {
   return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::FILE* OpenRegularFile(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return nullptr;
+  struct stat info;
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    file = fdopen(fd, "rb");
+  if (file == nullptr)
+    close(fd);
+  return file;
+}
+
 int32_t FileSizeOf(const std::string& name) {
   struct stat info;
   if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))

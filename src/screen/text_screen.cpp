@@ -69,6 +69,7 @@ std::string RepeatChar(uint8_t character, uint8_t count) {
 
 // A mode set brings back the adapter's blinking; 50 rows only reloads the
 // character set, so the page and the slots keep their contents either way.
+// Both bring back the built-in character set.
 void SetScreenRows(int rows) {
   if (rows == 25) {
     ScreenHeight = 25;
@@ -76,6 +77,7 @@ void SetScreenRows(int rows) {
   } else {
     ScreenHeight = 50;
   }
+  ActiveBackend().LoadCharacterSet(nullptr);
 }
 
 void SetCursorShape(uint8_t shape) {

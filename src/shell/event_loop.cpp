@@ -5,8 +5,11 @@
 #include "assembler/assembler_screen.h"
 #include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
+#include "menus/colors_menu.h"
 #include "menus/file_menu.h"
+#include "menus/help_menu.h"
 #include "menus/help_viewer.h"
+#include "menus/misc_menu.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -54,11 +57,19 @@ void OpenMenu(uint8_t menu) {
     case FileMenuNumber:
       FileMenu();
       break;
+    case MiscMenuNumber:
+      MiscMenu();
+      break;
     case CompileMenuNumber:
       CompileMenu();
       break;
+    case ColorsMenuNumber:
+      ColorsMenu();
+      break;
+    case HelpMenuNumber:
+      HelpMenu();
+      break;
     default:
-      // This menu has no procedure yet: back to the loop.
       SessionState.PendingMenu = NoMenu;
       break;
   }

@@ -7,6 +7,7 @@
 #include "assembler/assembler.h"
 #include "editor/edit_window.h"
 #include "menus/desktop.h"
+#include "menus/misc_menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "screen/frames.h"
@@ -94,6 +95,7 @@ void SetUpWorkArea() {
   ReadSettings();
   SetInitialState();
   SetScreenRows(SessionState.ScreenRows);
+  LoadCustomFont();
   SetBrightBackgrounds();
   DrawDesktop();
   if (FileExists(SourcePath))

@@ -47,15 +47,6 @@ TEST(CompileMenuTest, PullDownUnderItsTitle) {
   EXPECT_EQ(result.Text(6, 15, 39), "│ Information...        │");
 }
 
-TEST(CompileMenuTest, SidewaysToMenusStillMissingReturnsToTheLoop) {
-  for (KeyCode sideways : {KeyLeft, KeyRight}) {
-    ScriptResult result = RunScript(CompileScript({KeyAltC, sideways}));
-    ASSERT_FALSE(result.ended);
-    EXPECT_EQ(result.Attributes(1, 15, 17), "70 74 70");
-    EXPECT_EQ(result.Text(3, 2, 15), "; nothing here");
-  }
-}
-
 TEST(CompileMenuTest, CompilingShowsTheAssemblerScreenUntilAlt1) {
   ScriptResult compiled = RunScript(CompileScript({KeyAltC, KeyEnter}));
   ASSERT_FALSE(compiled.ended);

@@ -253,15 +253,6 @@ TEST(ProgramTest, FileMenuPullDownOverTheDesktop) {
   EXPECT_EQ(result.Text(25), Blanks(80));
 }
 
-TEST(ProgramTest, SidewaysToAMenuStillMissingReturnsToTheLoop) {
-  for (KeyCode sideways : {KeyLeft, KeyRight}) {
-    ScriptResult result = RunScript(EditScript({KeyAltF, sideways}));
-    ExpectWaitingWithText(result, "abc");
-    EXPECT_EQ(result.Attributes(1, 1, 3), "70 70 74");
-    EXPECT_EQ(result.Text(25, 1, 6), "  [F1]");
-  }
-}
-
 TEST(ProgramTest, NewAsksAndOnlyYesEmptiesTheText) {
   ScriptResult asked = RunScript(EditScript({KeyAltF, KeyEnter}));
   ASSERT_FALSE(asked.ended);

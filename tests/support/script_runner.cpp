@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "menus/help_viewer.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
 #include "platform/files.h"
@@ -92,6 +93,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetAssembler();
   ResetSourceFile();
   ResetFileFaults();
+  ResetHelpFileLocations();
 }
 
 ScriptResult RunScript(const Script& script) {
@@ -101,6 +103,8 @@ ScriptResult RunScript(const Script& script) {
   result.directoryKeeper = directory;
   WriteStartingFiles(directory->path(), script.files);
   ResetAllSubsystems(script.emsPresent, script.emsPages);
+  HelpFileLocations = {(directory->path() / "program").string(),
+                       (directory->path() / "installed").string()};
 
   HeadlessBackend backend;
   backend.keys.assign(script.keys.begin(), script.keys.end());
@@ -128,5 +132,8 @@ ScriptResult RunScript(const Script& script) {
   for (const std::string& line : backend.consoleLines)
     result.console.push_back(Cp437ToUtf8(line));
   result.page.assign(TextScreen, TextScreen + PageBytes);
+  result.rows = backend.lastPicture.rows;
+  if (backend.customCharacterSet)
+    result.characterSet.assign(backend.characterSet, backend.characterSet + CharacterSetBytes);
   return result;
 }

@@ -33,8 +33,10 @@ struct ScriptResult {
   bool closed = false;    // the backend was closed before the program returned
   int endedBySignal = 0;  // the program left the end to the signal
   int exitCode = -1;
-  std::vector<std::string> console;  // UTF-8
-  std::vector<uint8_t> page;         // the visible page as the program left it
+  std::vector<std::string> console;   // UTF-8
+  std::vector<uint8_t> page;          // the visible page as the program left it
+  int rows = 0;                       // rows of the picture last shown
+  std::vector<uint8_t> characterSet;  // the custom glyphs in use; empty: the built-in set
   std::filesystem::path directory;
   std::shared_ptr<void> directoryKeeper;
 
@@ -51,6 +53,8 @@ void AddKeys(Script& script, std::initializer_list<KeyCode> keys);
 void AddText(Script& script, std::string_view text);
 
 // Resets every subsystem, runs the program and collects what it showed.
+// The program's own directory and the installed data directory, where the
+// help file is looked for, are the run's folders "program" and "installed".
 ScriptResult RunScript(const Script& script);
 // Puts every subsystem's state back to program start.
 void ResetAllSubsystems(bool emsPresent = true, uint16_t emsPages = 512);

@@ -1,0 +1,87 @@
+#include "menus/help_menu.h"
+
+#include <string_view>
+
+#include "screen/frames.h"
+#include "screen/keyboard.h"
+#include "screen/menus.h"
+#include "screen/text_screen.h"
+#include "state/menu_numbers.h"
+#include "state/session.h"
+
+namespace {
+
+constexpr std::string_view HelpItems = "(Index   F1)~Extra keys~\xC4~About...";
+enum HelpItem : uint8_t { ItemExtraKeys = 2, ItemAbout = 4 };
+
+constexpr uint8_t BoxAttribute = 0x7F;
+constexpr uint8_t BoxTextAttribute = 0x70;
+constexpr uint8_t BoxKeyAttribute = 0x73;
+
+struct BoxLine {
+  int rowBelowTop;
+  int column;
+  std::string_view text;
+  uint8_t attribute;
+};
+
+constexpr BoxLine ExtraKeysLines[] = {
+    {1, 18, "Help:", BoxTextAttribute},
+    {2, 18, "       [F1] Index", BoxKeyAttribute},
+    {3, 18, "[Ctrl]+[F1] Topic search", BoxTextAttribute},
+    {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
+    {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
+    {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
+};
+
+constexpr BoxLine AboutLines[] = {
+    {2, 30, "Torvelix", BoxTextAttribute},
+    {4, 34, "Version 0.70\xE1", BoxTextAttribute},
+    {6, 28, "(c) 2026 Torvelix authors", BoxTextAttribute},
+    {8, 36, "All rights reserved.", BoxTextAttribute},
+};
+
+// The boxes stand in the middle of the screen at either row count.
+int BoxTop() {
+  return SessionState.ScreenRows == 25 ? 7 : 18;
+}
+
+void WaitForEnterOrEsc() {
+  KeyCode key;
+  do
+    key = GetKey();
+  while (!(key == KeyEnter || key == KeyEsc));
+}
+
+template <size_t N>
+void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&lines)[N]) {
+  int top = BoxTop();
+  DrawFrame(left, top, right, top + 10, BoxAttribute, SingleFrame, true, true, title, BoxAttribute);
+  for (const BoxLine& line : lines)
+    PutText(line.column, top + line.rowBelowTop, line.attribute, line.text);
+  WaitForEnterOrEsc();
+  RestoreScreen(0);
+}
+
+}  // namespace
+
+void HelpMenu() {
+  uint8_t result = RunMenuPullDown(58, " Help ", 59, HelpItems);
+  SessionState.PendingMenu = NoMenu;
+  switch (result) {
+    case ItemExtraKeys:
+      ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
+      break;
+    case ItemAbout:
+      ShowInfoBox(25, 56, " About ", AboutLines);
+      break;
+    case MenuLeft:
+      SessionState.PendingMenu = ColorsMenuNumber;
+      break;
+    case MenuRight:
+      SessionState.PendingMenu = FileMenuNumber;
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,107 @@
+#include "menus/misc_menu.h"
+
+#include <cstdio>
+#include <string>
+
+#include "menus/desktop.h"
+#include "screen/helpers.h"
+#include "screen/menus.h"
+#include "screen/text_screen.h"
+#include "state/menu_numbers.h"
+#include "state/session.h"
+
+namespace {
+
+enum MiscItem : uint8_t { ItemVideoMode = 1, ItemCustomFont = 2, ItemColouredSyntax = 3 };
+constexpr char TickMark = '\xFB';
+
+char Mark(uint8_t setting) {
+  return setting ? TickMark : ' ';
+}
+
+std::string MiscItems() {
+  std::string items = "Change video mode~Use Custom Font ";
+  items += Mark(SessionState.CustomFont);
+  items += "~Colored syntax ";
+  items += Mark(SessionState.ColouredSyntax);
+  return items;
+}
+
+// Every row switch brings back the built-in character set and the blinking.
+void ApplyScreenRows() {
+  SetScreenRows(SessionState.ScreenRows);
+  LoadCustomFont();
+  SetBrightBackgrounds();
+  DrawDesktop();
+}
+
+void ChangeVideoMode() {
+  SessionState.ScreenRows = SessionState.ScreenRows == 25 ? 50 : 25;
+  CursorRow = 1;
+  ScrollOffset = 0;
+  ApplyScreenRows();
+}
+
+void ToggleCustomFont() {
+  SessionState.CustomFont = !SessionState.CustomFont;
+  if (SessionState.CustomFont)
+    LoadCustomFont();
+  else
+    ApplyScreenRows();
+}
+
+void ToggleColouredSyntax() {
+  SessionState.ColouredSyntax = !SessionState.ColouredSyntax;
+  DrawDesktop();
+}
+
+}  // namespace
+
+void MiscMenu() {
+  uint8_t result = RunMenuPullDown(8, " Misc. ", 9, MiscItems());
+  SessionState.PendingMenu = NoMenu;
+  switch (result) {
+    case ItemVideoMode:
+      ChangeVideoMode();
+      break;
+    case ItemCustomFont:
+      ToggleCustomFont();
+      break;
+    case ItemColouredSyntax:
+      ToggleColouredSyntax();
+      break;
+    case MenuLeft:
+      SessionState.PendingMenu = FileMenuNumber;
+      break;
+    case MenuRight:
+      SessionState.PendingMenu = CompileMenuNumber;
+      break;
+    default:
+      break;
+  }
+}
+
+void LoadCustomFont() {
+  if (!SessionState.CustomFont)
+    return;
+  LoadFontFile(SessionState.ScreenRows == 25 ? "FONT25.FNT" : "FONT50.FNT", 0);
+}
+
+bool ReadFontFile(const std::string& name, int32_t offset, uint8_t (&glyphs)[CharacterSetBytes]) {
+  if (offset < 0)
+    return false;
+  std::FILE* file = OpenRegularFile(name);
+  if (file == nullptr)
+    return false;
+  bool read = std::fseek(file, offset, SEEK_SET) == 0 &&
+              std::fread(glyphs, 1, CharacterSetBytes, file) == CharacterSetBytes;
+  bool closed = std::fclose(file) == 0;
+  return read && closed;
+}
+
+// One 4096-byte read and one hand-over; nothing is kept between loads.
+void LoadFontFile(const std::string& name, int32_t offset) {
+  uint8_t glyphs[CharacterSetBytes];
+  if (ReadFontFile(name, offset, glyphs))
+    ActiveBackend().LoadCharacterSet(glyphs);
+}
