@@ -139,12 +139,4 @@ TEST(ColorsMenuTest, ChosenColourShowsAtOnceAndIsSavedAtExit) {
   EXPECT_EQ(exited.FileBytes("TORVELIX.CFG"), SettingsBytes(25, 0, 1, 0x4D));
 }
 
-TEST(ColorsMenuTest, SidewaysGoesToCompileAndHelp) {
-  ScriptResult left = RunScript(MenuScript({KeyAltO, KeyLeft}));
-  EXPECT_EQ(left.Attributes(1, 15, 17), "20 24 20");
-  ScriptResult right = RunScript(MenuScript({KeyAltO, KeyRight}));
-  EXPECT_EQ(right.Text(1, 58, 63), " Help ");
-  EXPECT_EQ(right.Attributes(1, 58, 60), "20 24 20");
-}
-
 }  // namespace

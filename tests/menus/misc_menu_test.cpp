@@ -149,14 +149,6 @@ TEST(MiscMenuTest, CustomFontFollowsTheRowCountAndTheSwitch) {
   EXPECT_EQ(missing50.Text(3, 2, 4), "abc");
 }
 
-TEST(MiscMenuTest, SidewaysGoesToFileAndCompile) {
-  ScriptResult left = RunScript(MenuScript({KeyAltM, KeyLeft}));
-  EXPECT_EQ(left.Text(1, 2, 7), " File ");
-  EXPECT_EQ(left.Attributes(1, 8, 10), "70 74 70");
-  ScriptResult right = RunScript(MenuScript({KeyAltM, KeyRight}));
-  EXPECT_EQ(right.Attributes(1, 15, 17), "20 24 20");
-}
-
 class FontFileTest : public ::testing::Test {
  protected:
   void SetUp() override { UseBackend(&backend); }

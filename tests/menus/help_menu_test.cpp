@@ -1,0 +1,136 @@
+#include "menus/help_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu_script.h"
+
+namespace {
+
+// Screen columns a UTF-8 text takes.
+int Columns(std::string_view text) {
+  int count = 0;
+  for (char c : text)
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+TEST(HelpMenuTest, PullDownUnderItsTitle) {
+  ScriptResult result = RunScript(MenuScript({KeyAltH}));
+  ASSERT_FALSE(result.ended);
+  EXPECT_EQ(result.Text(1, 58, 63), " Help ");
+  EXPECT_EQ(result.Attributes(1, 58, 60), "20 24 20");
+  EXPECT_EQ(result.Text(2, 58, 73), "┌" + Repeat("─", 14) + "┐");
+  EXPECT_EQ(result.Text(3, 58, 73), "│ (Index   F1) │");
+  EXPECT_EQ(result.Text(4, 58, 73), "│ Extra keys   │");
+  EXPECT_EQ(result.Text(5, 58, 73), "├" + Repeat("─", 14) + "┤");
+  EXPECT_EQ(result.Text(6, 58, 73), "│ About...     │");
+}
+
+// Each box stands at row 7 at 25 rows and at row 18 at 50 rows, and stays
+// until Enter or Esc.
+TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
+  struct Line {
+    int row;  // below the box's top
+    int column;
+    std::string text;
+    std::string attribute;
+  };
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> choose;
+    int left, right;
+    std::string top;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"Extra keys",
+       {KeyDown, KeyEnter},
+       16,
+       66,
+       "┌" + Repeat("─", 18) + " Extra keys " + Repeat("─", 19) + "┐",
+       {{1, 18, "Help:", "70"},
+        {2, 18, "       [F1] Index", "73"},
+        {3, 18, "[Ctrl]+[F1] Topic search", "70"},
+        {4, 18, " [Alt]+[F1] Previous topic", "70"},
+        {5, 18, " [Alt]+[1]  Edit screen", "70"},
+        {6, 18, " [Alt]+[2]  Assembler screen", "70"},
+        {7, 17, Repeat(" ", 49), "7F"}}},
+      {"About",
+       {KeyUp, KeyEnter},
+       25,
+       56,
+       "┌" + Repeat("─", 11) + " About " + Repeat("─", 12) + "┐",
+       {{2, 30, "Torvelix", "70"},
+        {4, 34, "Version 0.70ß", "70"},
+        {6, 28, "(c) 2026 Torvelix authors", "70"},
+        {8, 36, "All rights reserved.", "70"}}},
+  };
+  for (int rows : {25, 50}) {
+    int t = rows == 25 ? 7 : 18;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " at " << rows << " rows");
+      Script script = MenuScript({KeyAltH}, {{"TORVELIX.CFG", SettingsBytes(rows, 0, 0)}});
+      for (const KeyCode& key : c.choose)
+        script.keys.push_back(Bios(key));
+      AddKeys(script, {KeyDown, KeyCode::Char('x'), KeyF1});
+      ScriptResult result = RunScript(script);
+      ASSERT_FALSE(result.ended);
+      EXPECT_EQ(result.Text(t, c.left, c.right), c.top);
+      EXPECT_EQ(result.Attributes(t, c.left, c.left), "7F");
+      EXPECT_EQ(result.Text(t + 10, c.left, c.left), "└");
+      EXPECT_EQ(result.Attributes(t + 11, c.left + 2, c.left + 2), "08");
+      for (const Line& line : c.lines) {
+        EXPECT_EQ(result.Text(t + line.row, line.column, line.column + Columns(line.text) - 1),
+                  line.text);
+        EXPECT_EQ(result.Attributes(t + line.row, line.column, line.column), line.attribute);
+      }
+      // The menu bar shows no title: the pull-down was closed before the box.
+      EXPECT_EQ(result.Attributes(1, 58, 60), "70 74 70");
+
+      for (KeyCode close : {KeyEnter, KeyEsc}) {
+        Script closed = script;
+        AddKeys(closed, {close});
+        ScriptResult after = RunScript(closed);
+        EXPECT_EQ(after.Text(t, c.left, c.left), " ");
+        EXPECT_EQ(after.Text(3, 2, 4), "abc");
+      }
+    }
+  }
+}
+
+TEST(HelpMenuTest, IndexDoesNothing) {
+  ScriptResult before = RunScript(MenuScript({}));
+  ScriptResult index = RunScript(MenuScript({KeyAltH, KeyEnter}));
+  ASSERT_FALSE(index.ended);
+  EXPECT_EQ(index.page, before.page);
+}
+
+// Right from any pull-down opens the next menu of the bar, Left the one
+// before; File and Help are neighbours across the ends.
+TEST(MenuBarTest, LeftAndRightWalkTheWholeBar) {
+  struct Title {
+    int column;
+    const char* text;
+  };
+  const Title titles[] = {
+      {2, " File "}, {8, " Misc. "}, {15, " Compile "}, {24, " Colors "}, {58, " Help "}};
+  for (KeyCode direction : {KeyRight, KeyLeft}) {
+    Script script = MenuScript({KeyAltF});
+    for (int step = 0; step <= 5; ++step) {
+      int shown = direction == KeyRight ? step % 5 : (5 - step % 5) % 5;
+      SCOPED_TRACE(testing::Message()
+                   << (direction == KeyRight ? "Right" : "Left") << " step " << step);
+      ScriptResult result = RunScript(script);
+      ASSERT_FALSE(result.ended);
+      const Title& title = titles[shown];
+      EXPECT_EQ(result.Text(1, title.column, title.column + Columns(title.text) - 1), title.text);
+      EXPECT_EQ(result.Attributes(1, title.column, title.column), "20");
+      AddKeys(script, {direction});
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The help viewer in the whole program: Ctrl+F1 and Alt+F1 from the editor.
+#include "menus/help_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu_script.h"
+
+namespace {
+
+std::string NumberedTopic(const std::string& name, int lines) {
+  std::string text = "[topic] \"" + name + "\"\r\n";
+  for (int i = 1; i <= lines; ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  return text + "[end]\r\n";
+}
+
+const std::string HelpFixture = "[topic] \"MOV\"\r\nmov dest,source\r\ncopies a byte\r\n[end]\r\n" +
+                                NumberedTopic("long", 30) + NumberedTopic("short", 10) +
+                                NumberedTopic("huge", 120) + NumberedTopic("t21", 21) +
+                                NumberedTopic("t22", 22);
+
+// The editor on a one-line source, the cursor moved onto the word in column
+// `column`, then the keys.
+Script HelpScript(std::string line, int column, std::initializer_list<KeyCode> keys,
+                  std::vector<ScriptFile> files = {{"TORVELIX.HLP", HelpFixture}}) {
+  Script script = MenuScript({}, std::move(files), line + "\r\n");
+  for (int i = 1; i < column; ++i)
+    AddKeys(script, {KeyRight});
+  AddKeys(script, keys);
+  return script;
+}
+
+std::string ViewerRow(std::string_view text) {
+  return "║ " + std::string(text) + std::string(74 - text.size(), ' ') + "   ║";
+}
+
+TEST(HelpViewerTest, CtrlF1OpensTheTopicOfTheWordUnderTheCursor) {
+  ScriptResult result = RunScript(HelpScript("  mov A,B", 4, {KeyCtrlF1}));
+  ASSERT_FALSE(result.ended);
+  EXPECT_EQ(result.Attributes(1, 1, 4), "73 73 73 73");
+  EXPECT_EQ(result.Text(1, 1, 8), "  File  ");
+  EXPECT_EQ(result.Text(2), "╔" + Repeat("═", 35) + " Help " + Repeat("═", 37) + "╗");
+  EXPECT_EQ(result.Attributes(2, 1, 1), "1F");
+  EXPECT_EQ(result.Text(3), ViewerRow(""));
+  EXPECT_EQ(result.Text(4), ViewerRow("mov dest,source"));
+  EXPECT_EQ(result.Text(5), ViewerRow("copies a byte"));
+  EXPECT_EQ(result.Text(23), ViewerRow(""));
+  EXPECT_EQ(result.Attributes(4, 2, 4), "1F 17 17");
+  EXPECT_EQ(result.Attributes(4, 76, 77), "17 1F");
+  EXPECT_EQ(result.Text(24), "╚" + Repeat("═", 78) + "╝");
+  EXPECT_EQ(result.Text(25),
+            "  [↑] and [↓] to move, [Esc] or [Enter] to quit help." + std::string(27, ' '));
+  // The two-line topic cannot scroll: the arrow hint is cyan.
+  EXPECT_EQ(result.Attributes(25, 1, 6), "73 73 73 73 73 73");
+  EXPECT_EQ(result.Attributes(25, 23, 25), "73 74 74");
+  EXPECT_EQ(result.Attributes(25, 29, 34), "70 70 70 70 74 74");
+}
+
+TEST(HelpViewerTest, ClosingRestoresTheScreenAndAltF1OpensItAgain) {
+  ScriptResult before = RunScript(HelpScript("mov A,B", 1, {}));
+  for (KeyCode close : {KeyEsc, KeyEnter}) {
+    ScriptResult closed = RunScript(HelpScript("mov A,B", 1, {KeyCtrlF1, KeyDown, close}));
+    ASSERT_FALSE(closed.ended);
+    EXPECT_EQ(closed.page, before.page);
+  }
+  ScriptResult again = RunScript(HelpScript("mov A,B", 1, {KeyCtrlF1, KeyEsc, KeyEnd, KeyAltF1}));
+  EXPECT_EQ(again.Text(4), ViewerRow("mov dest,source"));
+}
+
+// The page is left as it was: the viewer never opened.
+TEST(HelpViewerTest, NothingIsShownWithoutATopicOrAHelpFile) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::vector<KeyCode> keys;
+    std::vector<ScriptFile> files;
+  };
+  const Case cases[] = {
+      {"a word without a topic", "movx A", {KeyCtrlF1}, {{"TORVELIX.HLP", HelpFixture}}},
+      {"the start-up topic \"nothing\"", "mov", {KeyAltF1}, {{"TORVELIX.HLP", HelpFixture}}},
+      {"Ctrl+F1 on a blank", " mov", {KeyCtrlF1}, {{"TORVELIX.HLP", HelpFixture}}},
+      {"no help file anywhere", "mov", {KeyCtrlF1}, {}},
+      {"a directory named TORVELIX.HLP", "mov", {KeyCtrlF1}, {{"TORVELIX.HLP/x", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptResult before = RunScript(HelpScript(c.line, 1, {}, c.files));
+    Script script = HelpScript(c.line, 1, {}, c.files);
+    for (const KeyCode& key : c.keys)
+      script.keys.push_back(Bios(key));
+    ScriptResult after = RunScript(script);
+    ASSERT_FALSE(after.ended);
+    EXPECT_EQ(after.page, before.page);
+  }
+}
+
+TEST(HelpViewerTest, HelpFileOfTheCurrentDirectoryWinsThenBesideTheProgramThenInstalled) {
+  auto file = [](const std::string& where) {
+    return "[topic] \"mov\"\r\nfrom " + where + "\r\n[end]\r\n";
+  };
+  struct Case {
+    std::vector<ScriptFile> files;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{{"TORVELIX.HLP", file("here")},
+        {"program/TORVELIX.HLP", file("program")},
+        {"installed/TORVELIX.HLP", file("installed")}},
+       "from here"},
+      {{{"program/TORVELIX.HLP", file("program")}, {"installed/TORVELIX.HLP", file("installed")}},
+       "from program"},
+      {{{"installed/TORVELIX.HLP", file("installed")}}, "from installed"},
+      {{{"TORVELIX.HLP/x", ""}, {"installed/TORVELIX.HLP", file("installed")}}, "from installed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ScriptResult result = RunScript(HelpScript("mov", 1, {KeyCtrlF1}, c.files));
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.Text(4), ViewerRow(c.shown));
+  }
+}
+
+// At 25 rows the window shows 21 buffer lines: a 30-line topic (buffer
+// lines 2 to 31) scrolls until top is 12.
+TEST(HelpViewerTest, UpAndDownScrollWithinTheTopic) {
+  std::vector<KeyCode> downs(15, KeyDown);
+  Script bottom = HelpScript("long", 1, {KeyCtrlF1});
+  for (const KeyCode& key : downs)
+    bottom.keys.push_back(Bios(key));
+  ScriptResult scrolled = RunScript(bottom);
+  ASSERT_FALSE(scrolled.ended);
+  EXPECT_EQ(scrolled.Text(3), ViewerRow("line 11"));
+  EXPECT_EQ(scrolled.Text(22), ViewerRow("line 30"));
+  EXPECT_EQ(scrolled.Text(23), ViewerRow(""));
+  EXPECT_EQ(scrolled.Attributes(25, 1, 4), "70 70 74 74");
+
+  AddKeys(bottom, {KeyUp, KeyUp});
+  EXPECT_EQ(RunScript(bottom).Text(3), ViewerRow("line 9"));
+  for (int i = 0; i < 20; ++i)
+    AddKeys(bottom, {KeyUp});
+  ScriptResult top = RunScript(bottom);
+  EXPECT_EQ(top.Text(3), ViewerRow(""));
+  EXPECT_EQ(top.Text(4), ViewerRow("line 1"));
+
+  ScriptResult fixed = RunScript(HelpScript("short", 1, {KeyCtrlF1, KeyDown, KeyDown}));
+  EXPECT_EQ(fixed.Text(4), ViewerRow("line 1"));
+}
+
+// The arrow hint turns cyan while the text and three rows fit the screen.
+TEST(HelpViewerTest, ArrowHintIsCyanForTopicsOfUpTo21LinesAt25Rows) {
+  for (auto [topic, attributes] : {std::pair{"t21", "73 73 74"}, std::pair{"t22", "70 70 74"}}) {
+    SCOPED_TRACE(topic);
+    ScriptResult result = RunScript(HelpScript(topic, 1, {KeyCtrlF1}));
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.Attributes(25, 1, 3), attributes);
+  }
+}
+
+// At 50 rows the window shows 46 lines; of a 120-line topic 98 are kept,
+// and the last of them stops one row above the window's bottom.
+TEST(HelpViewerTest, AtFiftyRowsTheWindowIsTallerAndTheTopicCut) {
+  Script script =
+      HelpScript("huge", 1, {KeyAltM, KeyEnter, KeyCtrlF1}, {{"TORVELIX.HLP", HelpFixture}});
+  for (int i = 0; i < 70; ++i)
+    AddKeys(script, {KeyDown});
+  ScriptResult result = RunScript(script);
+  ASSERT_FALSE(result.ended);
+  EXPECT_EQ(result.Text(49), "╚" + Repeat("═", 78) + "╝");
+  EXPECT_EQ(result.Text(50, 1, 10), "  [↑] and ");
+  EXPECT_EQ(result.Text(3), ViewerRow("line 54"));
+  EXPECT_EQ(result.Text(47), ViewerRow("line 98"));
+  EXPECT_EQ(result.Text(48), ViewerRow(""));
+}
+
+}  // namespace
