@@ -5,6 +5,10 @@ namespace {
 constexpr int PcBlue = 1;
 constexpr int PcRed = 4;
 constexpr int Bright = 8;
+constexpr int SmallestRows = 25;
+constexpr uint8_t AltMScan = 0x32;
+constexpr uint8_t EnterCharacter = 13;
+constexpr uint8_t EscCharacter = 27;
 
 // Dark text on a coloured background is a highlight (menus, selections):
 // without colours it is shown in reverse video.
@@ -78,5 +82,28 @@ std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines
     return "Terminal too small: " + std::to_string(terminalColumns) + " x " +
            std::to_string(terminalLines);
   }
-  return "Torvelix needs " + std::to_string(PictureColumns) + " x " + std::to_string(pictureRows);
+  if (line == 1)
+    return "Torvelix needs " + std::to_string(PictureColumns) + " x " + std::to_string(pictureRows);
+  if (RowSwitchWouldFit(terminalColumns, terminalLines, pictureRows))
+    return "Alt+M, Enter: back to 25 rows";
+  return "";
+}
+
+bool RowSwitchWouldFit(int terminalColumns, int terminalLines, int pictureRows) {
+  return pictureRows > SmallestRows && PictureFits(terminalColumns, terminalLines, SmallestRows);
+}
+
+bool KeyPassesSizeNotice(SizeNoticeKeysRecord& record, BiosKey key, int terminalColumns,
+                         int terminalLines, int pictureRows) {
+  if (!RowSwitchWouldFit(terminalColumns, terminalLines, pictureRows))
+    return false;
+  if (key.character == 0 && key.scan == AltMScan) {
+    record.miscMenuOpened = true;
+    return true;
+  }
+  bool choice = key.character == EnterCharacter || key.character == EscCharacter;
+  if (!record.miscMenuOpened || !choice)
+    return false;
+  record.miscMenuOpened = false;
+  return true;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 constexpr int PictureColumns = 80;
 constexpr int MaxPictureRows = 50;
 
@@ -40,5 +42,23 @@ int CursorStyleParameter(uint8_t shape);
 
 bool PictureFits(int terminalColumns, int terminalLines, int pictureRows);
 
-// The two lines shown instead of the picture on a terminal that is too small.
+// The lines shown instead of the picture on a terminal that is too small:
+// the sizes, and where only the 50-row mode is too tall, the way back (an
+// empty third line otherwise).
+constexpr int SmallTerminalNoticeLines = 3;
 std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines, int pictureRows);
+
+// Whether the terminal could show the 25-row screen the Misc. menu's first
+// item, "Change video mode", goes back to.
+bool RowSwitchWouldFit(int terminalColumns, int terminalLines, int pictureRows);
+
+// Keys typed while the notice hides the picture would act unseen and are
+// held back, but for the way back to 25 rows where that would fit: Alt+M,
+// which opens the Misc. menu on "Change video mode", and after it Enter,
+// which chooses it, or Esc, which closes the menu. The record remembers the
+// Alt+M; it is emptied whenever the picture shows again.
+struct SizeNoticeKeysRecord {
+  bool miscMenuOpened = false;
+};
+bool KeyPassesSizeNotice(SizeNoticeKeysRecord& record, BiosKey key, int terminalColumns,
+                         int terminalLines, int pictureRows);

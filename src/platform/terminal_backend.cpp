@@ -44,6 +44,7 @@ struct TerminalStateRecord {
   int shownCursorStyle = NoCursorStyle;
   bool noticeShown = false;
   bool readableWithoutKey = false;  // the last wait ended without a key, input readable
+  SizeNoticeKeysRecord noticeKeys;
   // The character set last handed over: a terminal cannot show it, but keeps it.
   bool customCharacterSet = false;
   uint8_t characterSet[CharacterSetBytes] = {};
@@ -340,7 +341,7 @@ void ShowSmallTerminalNotice(int rows) {
     Terminal.noticeShown = true;
     Terminal.shownValid = false;
   }
-  for (int line = 0; line < 2 && line < LINES; ++line) {
+  for (int line = 0; line < SmallTerminalNoticeLines && line < LINES; ++line) {
     std::string text = SmallTerminalNotice(line, COLS, LINES, rows);
     wmove(stdscr, line, 0);
     wclrtoeol(stdscr);
@@ -419,6 +420,7 @@ void ShowPicture(const ScreenPicture& picture) {
       picture.brightBackgrounds != Terminal.shownBrightBackgrounds) {
     werase(stdscr);
     Terminal.noticeShown = false;
+    Terminal.noticeKeys = SizeNoticeKeysRecord{};
     Terminal.shownValid = false;
   }
   ScreenPicture clamped = picture;
@@ -526,11 +528,15 @@ class TerminalBackend : public PlatformBackend {
           SuspendProcess();
         continue;
       }
-      // Keys typed while the size notice hides the picture would act unseen.
-      if (Terminal.noticeShown)
+      auto key = ToBiosKey(event);
+      if (!key)
         continue;
-      if (auto key = ToBiosKey(event))
-        return *key;
+      // Keys typed while the size notice hides the picture would act unseen.
+      if (Terminal.noticeShown &&
+          !KeyPassesSizeNotice(Terminal.noticeKeys, *key, COLS, LINES, picture.rows)) {
+        continue;
+      }
+      return *key;
     }
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,47 @@ TEST(Presenter, SmallTerminalsGetANotice) {
   EXPECT_EQ(SmallTerminalNotice(0, 60, 20, 25), "Terminal too small: 60 x 20");
   EXPECT_EQ(SmallTerminalNotice(1, 60, 20, 25), "Torvelix needs 80 x 25");
   EXPECT_EQ(SmallTerminalNotice(1, 80, 30, 50), "Torvelix needs 80 x 50");
+  EXPECT_EQ(SmallTerminalNotice(2, 80, 30, 50), "Alt+M, Enter: back to 25 rows");
+  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 50), "");
+  EXPECT_EQ(SmallTerminalNotice(2, 79, 30, 50), "");
+  EXPECT_EQ(SmallTerminalNotice(2, 60, 20, 25), "");
+}
+
+// Only the way back to 25 rows passes the notice, and only where the 25-row
+// screen would fit: Alt+M, then Enter or Esc once.
+TEST(Presenter, SizeNoticeLetsOnlyTheRowSwitchThrough) {
+  const BiosKey altM{0, 0x32};
+  const BiosKey enter{13, 0};
+  const BiosKey esc{27, 0};
+  const BiosKey down{0, 0x50};
+  const BiosKey letter{'a', 0};
+  struct Case {
+    const char* what;
+    int columns, lines, rows;
+    std::vector<BiosKey> keys;
+    std::vector<bool> passes;
+  };
+  const Case cases[] = {
+      {"Alt+M then Enter", 80, 30, 50, {altM, enter}, {true, true}},
+      {"Alt+M then Esc", 80, 25, 50, {altM, esc}, {true, true}},
+      {"Enter or a letter without Alt+M", 80, 30, 50, {enter, letter, esc}, {false, false, false}},
+      {"one choice per Alt+M",
+       80,
+       30,
+       50,
+       {altM, down, letter, enter, enter},
+       {true, false, false, true, false}},
+      {"25 rows would not fit either", 80, 24, 50, {altM, enter}, {false, false}},
+      {"too narrow", 79, 30, 50, {altM, enter}, {false, false}},
+      {"the 25-row picture itself is too tall", 80, 24, 25, {altM, enter}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SizeNoticeKeysRecord record;
+    for (size_t i = 0; i < c.keys.size(); ++i)
+      EXPECT_EQ(KeyPassesSizeNotice(record, c.keys[i], c.columns, c.lines, c.rows), c.passes[i])
+          << "key " << i;
+  }
 }
 
 }  // namespace

@@ -306,18 +306,24 @@ test_small_terminal() {
   run_in "$name" "$work/probe.sh"
   check "small terminal: notice with both sizes" wait_for "$name" "Terminal too small: 60 x 20"
   check "small terminal: the size needed" wait_for "$name" "Torvelix needs 80 x 25"
+  check "60 x 20: no way back offered" eval '! screen_text "$name" | grep -qF "Alt+M"'
   tm send-keys -t "$name" Up
   sleep 0.2
   tm resize-window -t "$name" -x 80 -y 25
   check "resized: picture back" wait_for "$name" "KEYPROBE READY"
   check "resized: the notice is gone" wait_gone "$name" "Terminal too small"
-  tm send-keys -t "$name" Down
-  check "resized: the key pressed while small was dropped, the next one arrives" \
-    wait_for "$name" "LAST 0001 = 00 50"
+  expect_equal "resized: the key pressed while small was held back" "" \
+    "$(screen_text "$name" | grep -F "LAST 0001")"
   tm send-keys -t "$name" C-r
   check "50 rows on 25 lines: notice" wait_for "$name" "Torvelix needs 80 x 50"
+  check "50 rows on 25 lines: the way back" wait_for "$name" "Alt+M, Enter: back to 25 rows"
+  # Of these only Alt+M and the Enter after it pass.
+  send_keys "$name" "lit:a Enter M-m Down lit:b Enter Enter"
+  sleep 0.3
   tm resize-window -t "$name" -x 100 -y 52
   check "50 rows: picture back" wait_for "$name" "ROWS 50"
+  expect_equal "50 rows: keys that passed the notice" "LAST 0001 = 12|LAST 0002 = 00 32|LAST 0003 = 0D" \
+    "$(screen_text "$name" | grep -oE "LAST [0-9]{4} = [0-9A-F ]*[0-9A-F]" | sort -u | paste -sd '|' -)"
   expect_equal "larger terminal: right of the picture blank" "" \
     "$(row_text "$name" 1 | cut -c81- | tr -d ' ')"
   expect_equal "larger terminal: below the picture blank" "" \
