@@ -384,6 +384,7 @@ test_crash() {
 # --- The program -------------------------------------------------------------------
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_tests.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/menu_tests.sh"
 
 torvelix_shows_memory_dialog() {
   local name=probe-torvelix ready=1
@@ -444,6 +445,7 @@ if torvelix_shows_memory_dialog; then
   test_torvelix_usage
   test_torvelix_control_bytes
   run_program_tests
+  run_menu_tests
 else
   echo "note: torvelix does not show the memory dialog yet; its tests are skipped"
 fi
