@@ -151,7 +151,7 @@ TEST(HelpViewerTest, UpAndDownScrollWithinTheTopic) {
 
 // The arrow hint turns cyan while the text and three rows fit the screen.
 TEST(HelpViewerTest, ArrowHintIsCyanForTopicsOfUpTo21LinesAt25Rows) {
-  for (auto [topic, attributes] : {std::pair{"t21", "73 73 74"}, std::pair{"t22", "70 70 74"}}) {
+  for (auto [topic, attributes] : {std::pair{"t21", "73 73 73"}, std::pair{"t22", "70 70 74"}}) {
     SCOPED_TRACE(topic);
     ScriptResult result = RunScript(HelpScript(topic, 1, {KeyCtrlF1}));
     ASSERT_FALSE(result.ended);
