@@ -1,7 +1,5 @@
 #include "menus/help_viewer.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 
@@ -49,22 +47,21 @@ bool ReadHelpLine(std::FILE* file, HelpLine& line) {
   int c = getc_unlocked(file);
   if (c == EOF || c == EndOfText)
     return false;
-  while (c != EOF && c != EndOfText && c != '\n') {
-    bool lineEnd = false;
+  for (; c != EOF && c != '\n'; c = getc_unlocked(file)) {
+    if (c == EndOfText) {
+      ungetc(c, file);
+      break;
+    }
     if (c == '\r') {
       int next = getc_unlocked(file);
-      lineEnd = next == '\n';
-      if (!lineEnd && next != EOF)
+      if (next == '\n')
+        break;
+      if (next != EOF)
         ungetc(next, file);
     }
-    if (lineEnd)
-      break;
     if (line.length < HelpLineWidth)
       line.text[line.length++] = static_cast<char>(c);
-    c = getc_unlocked(file);
   }
-  if (c == EndOfText)
-    ungetc(c, file);
   return true;
 }
 
@@ -136,6 +133,20 @@ void ShowHelpPage(const HelpPage& page) {
   RestoreScreen(0);
 }
 
+// A location left empty (the program's path unknown) is not the root.
+std::FILE* OpenHelpFile() {
+  std::string name(HelpFileName);
+  if (std::FILE* file = OpenRegularFile(name))
+    return file;
+  for (const std::string& directory :
+       {HelpFileLocations.besideProgram, HelpFileLocations.installed}) {
+    std::FILE* file = directory.empty() ? nullptr : OpenRegularFile(directory + "/" + name);
+    if (file != nullptr)
+      return file;
+  }
+  return nullptr;
+}
+
 // The buffer of the topic shown, allocated once.
 HelpPage ShownPage;
 
@@ -145,16 +156,6 @@ HelpFileLocationsRecord HelpFileLocations = DefaultHelpFileLocations();
 
 void ResetHelpFileLocations() {
   HelpFileLocations = DefaultHelpFileLocations();
-}
-
-std::FILE* OpenHelpFile() {
-  std::string name(HelpFileName);
-  for (const std::string& path : {name, HelpFileLocations.besideProgram + "/" + name,
-                                  HelpFileLocations.installed + "/" + name}) {
-    if (std::FILE* file = OpenRegularFile(path))
-      return file;
-  }
-  return nullptr;
 }
 
 bool ReadHelpTopic(std::FILE* file, std::string_view topic, HelpPage& page) {

@@ -29,13 +29,12 @@ extern HelpFileLocationsRecord HelpFileLocations;
 // Back to the running program's directory and the installed data directory.
 void ResetHelpFileLocations();
 
-// The help file opened for reading: TORVELIX.HLP in the current directory,
-// else the first one of HelpFileLocations that opens; null when none does.
-std::FILE* OpenHelpFile();
 // Reads the file from its current position up to the first topic whose name
 // equals the topic without regard to letter case, and that topic's text
 // into the page. False, with the page untouched, when no header matches.
 bool ReadHelpTopic(std::FILE* file, std::string_view topic, HelpPage& page);
-// Finds the topic and shows it until Esc or Enter; a topic that is not
-// found, or a help file that is missing or unreadable, shows nothing.
+// Finds the topic in the help file, TORVELIX.HLP in the current directory or
+// else the first one of HelpFileLocations that opens, and shows it until Esc
+// or Enter. A topic that is not found, or no help file that can be read,
+// shows nothing.
 void ShowHelpTopic(const std::string& topic);
