@@ -175,4 +175,14 @@ TEST(HelpViewerTest, AtFiftyRowsTheWindowIsTallerAndTheTopicCut) {
   EXPECT_EQ(result.Text(48), ViewerRow(""));
 }
 
+// Outside the scripted runs, the help file is looked for beside the running
+// program and in the data directory of the installation prefix.
+TEST(HelpViewerTest, DefaultLocationsAreTheProgramsDirectoryAndTheInstalledData) {
+  ResetHelpFileLocations();
+  EXPECT_EQ(HelpFileLocations.besideProgram, std::string(TORVELIX_BINARY_DIR) + "/tests");
+  std::string installed = HelpFileLocations.installed;
+  EXPECT_EQ(installed.substr(0, 1), "/");
+  EXPECT_EQ(installed.substr(installed.size() - 15), "/share/torvelix");
+}
+
 }  // namespace
