@@ -7,8 +7,19 @@ set(TORVELIX_MAN_PAGES
   ${PROJECT_SOURCE_DIR}/docs/man/torvelix.1
   ${PROJECT_SOURCE_DIR}/docs/man/torvelix-asm.1)
 
+set(TORVELIX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/torvelix)
 install(TARGETS torvelix torvelix-asm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${TORVELIX_HELP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/torvelix)
+install(FILES ${TORVELIX_HELP_FILE} DESTINATION ${TORVELIX_DATA_DIR})
+
+# Without a help file in the current directory or beside itself, the program
+# reads the installed one: where it lies from the program's own directory,
+# which holds for any prefix given to cmake --install, else under the prefix
+# configured here.
+file(RELATIVE_PATH TORVELIX_DATA_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_DATADIR}/torvelix)
+target_compile_definitions(torvelix_menus PRIVATE
+  TORVELIX_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/torvelix"
+  TORVELIX_DATA_FROM_PROGRAM="${TORVELIX_DATA_FROM_PROGRAM}")
 install(FILES ${TORVELIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # A program started from the build tree finds its help beside itself.

@@ -133,13 +133,20 @@ void ShowHelpPage(const HelpPage& page) {
   RestoreScreen(0);
 }
 
+// The data directory of the installation the program lies in.
+std::string DataBesideProgram(const std::string& program) {
+  std::filesystem::path data = std::filesystem::path(program) / TORVELIX_DATA_FROM_PROGRAM;
+  return data.lexically_normal().string();
+}
+
 // A location left empty (the program's path unknown) is not the root.
 std::FILE* OpenHelpFile() {
   std::string name(HelpFileName);
   if (std::FILE* file = OpenRegularFile(name))
     return file;
-  for (const std::string& directory :
-       {HelpFileLocations.besideProgram, HelpFileLocations.installed}) {
+  const std::string& program = HelpFileLocations.besideProgram;
+  std::string data = program.empty() ? "" : DataBesideProgram(program);
+  for (const std::string& directory : {program, data, HelpFileLocations.installed}) {
     std::FILE* file = directory.empty() ? nullptr : OpenRegularFile(directory + "/" + name);
     if (file != nullptr)
       return file;

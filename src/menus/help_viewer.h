@@ -20,13 +20,14 @@ struct HelpPage {
 };
 
 // Where the help file is looked for when the current directory has none:
-// beside the program, then in the installed data directory.
+// beside the program, in the data directory of an installation seen from
+// the program's directory (whatever prefix it was installed under), then
+// in the installed data directory.
 struct HelpFileLocationsRecord {
   std::string besideProgram;
   std::string installed;
 };
 extern HelpFileLocationsRecord HelpFileLocations;
-// Back to the running program's directory and the installed data directory.
 void ResetHelpFileLocations();
 
 // Reads the file from its current position up to the first topic whose name

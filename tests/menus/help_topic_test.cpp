@@ -141,8 +141,7 @@ TEST(HelpTopicTest, TheLastOfFortyThousandTopicsIsFoundQuickly) {
 // The help file shipped with the program explains every word of the language.
 TEST(HelpTopicTest, ShippedHelpFileHasATopicForEveryMnemonicAndDirective) {
   std::filesystem::path path = std::filesystem::path(TORVELIX_SOURCE_DIR) / "data" / "TORVELIX.HLP";
-  if (!std::filesystem::exists(path))
-    GTEST_SKIP() << path << " is not there yet";
+  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
   std::vector<std::string_view> words(OpcodeWords.begin(), OpcodeWords.end());
   words.insert(words.end(), DirectiveWords.begin(), DirectiveWords.end());
   for (std::string_view word : words) {

@@ -97,6 +97,8 @@ TEST(HelpViewerTest, NothingIsShownWithoutATopicOrAHelpFile) {
   }
 }
 
+// The program's directory is the run's "program": an installation around it
+// keeps its data in "share/torvelix".
 TEST(HelpViewerTest, HelpFileOfTheCurrentDirectoryWinsThenBesideTheProgramThenInstalled) {
   auto file = [](const std::string& where) {
     return "[topic] \"mov\"\r\nfrom " + where + "\r\n[end]\r\n";
@@ -112,6 +114,9 @@ TEST(HelpViewerTest, HelpFileOfTheCurrentDirectoryWinsThenBesideTheProgramThenIn
        "from here"},
       {{{"program/TORVELIX.HLP", file("program")}, {"installed/TORVELIX.HLP", file("installed")}},
        "from program"},
+      {{{"share/torvelix/TORVELIX.HLP", file("prefix")},
+        {"installed/TORVELIX.HLP", file("installed")}},
+       "from prefix"},
       {{{"installed/TORVELIX.HLP", file("installed")}}, "from installed"},
       {{{"TORVELIX.HLP/x", ""}, {"installed/TORVELIX.HLP", file("installed")}}, "from installed"},
   };
