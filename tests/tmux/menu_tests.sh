@@ -109,22 +109,21 @@ test_menus_colour_grid_8_colours() {
   end_session "$name"
 }
 
-# The program copied with its help file into a directory of its own, and
-# started from a project directory without one.
-test_menus_help_beside_the_program() {
-  local name=menus-help dir bin
-  bin=$work/installed-bin
-  mkdir -p "$bin"
-  cp "$torvelix" "$bin/torvelix"
+# The program installed under a prefix of its own (bin/ and share/torvelix/)
+# and started from a project directory without a help file.
+test_menus_help_of_an_installation() {
+  local name=menus-help dir prefix=$work/prefix n
+  mkdir -p "$prefix/bin" "$prefix/share/torvelix"
+  cp "$torvelix" "$prefix/bin/torvelix"
   {
     printf '[topic] "MOV"\r\n'
     for n in $(seq 1 30); do printf 'mov help line %d\r\n' "$n"; done
     printf '[end]\r\n'
-  } > "$bin/TORVELIX.HLP"
+  } > "$prefix/share/torvelix/TORVELIX.HLP"
   dir=$(program_dir help)
   write_lines "$dir/H.ASM" "  mov A,B" "  nothere"
   start_session "$name" 80 25 xterm-256color "$dir"
-  run_in "$name" "$bin/torvelix h; echo TORVELIX-EXIT=\$?"
+  run_in "$name" "$prefix/bin/torvelix h; echo TORVELIX-EXIT=\$?"
   wait_for "$name" "How much EMS memory would you like" 10
   tm send-keys -t "$name" Home
   wait_for "$name" "128K (   1680 lines)"
@@ -154,5 +153,5 @@ run_menu_tests() {
   test_menus_video_mode
   test_menus_fifty_rows_in_small_pane
   test_menus_colour_grid_8_colours
-  test_menus_help_beside_the_program
+  test_menus_help_of_an_installation
 }
