@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view TopicHeader = "[topic]";
 constexpr std::string_view TopicEnd = "[end]";
 constexpr int TopicNameStart = 10;  // the character after [topic] and the blank and quote
-constexpr char EndOfText = '\x1A';  // Ctrl+Z ends a DOS text file
+constexpr uint8_t EndOfText = 0x1A;  // Ctrl+Z ends a DOS text file
 
 constexpr uint8_t ViewerAttribute = 0x1F;
 constexpr uint8_t TextAttribute = 0x17;
@@ -33,8 +34,41 @@ HelpFileLocationsRecord DefaultHelpFileLocations() {
   return {ProgramDirectory(), TORVELIX_DATA_DIR};
 }
 
-// One line of a DOS text file: CR LF or LF ends it, Ctrl+Z or the end of
-// the file ends the text. Only the first HelpLineWidth characters are kept.
+// The help file read a block at a time. Ctrl+Z or the end of the file ends
+// the text; a failed read ends it too and is remembered.
+struct HelpFileReader {
+  int fd = -1;
+  uint8_t block[4096];
+  size_t filled = 0;
+  size_t next = 0;
+  bool ended = false;
+  bool failed = false;
+};
+
+// The next byte, or -1 once the text has ended.
+int NextByte(HelpFileReader& reader) {
+  if (reader.ended)
+    return -1;
+  if (reader.next == reader.filled) {
+    ssize_t got = FileRead(reader.fd, reader.block, sizeof reader.block);
+    if (got <= 0) {
+      reader.ended = true;
+      reader.failed = got < 0;
+      return -1;
+    }
+    reader.filled = static_cast<size_t>(got);
+    reader.next = 0;
+  }
+  uint8_t c = reader.block[reader.next++];
+  if (c == EndOfText) {
+    reader.ended = true;
+    return -1;
+  }
+  return c;
+}
+
+// One line of a DOS text file: CR LF or LF ends it. Only the first
+// HelpLineWidth characters are kept.
 struct HelpLine {
   char text[HelpLineWidth];
   int length = 0;
@@ -42,22 +76,18 @@ struct HelpLine {
   std::string_view View() const { return std::string_view(text, static_cast<size_t>(length)); }
 };
 
-bool ReadHelpLine(std::FILE* file, HelpLine& line) {
+bool ReadHelpLine(HelpFileReader& reader, HelpLine& line) {
   line.length = 0;
-  int c = getc_unlocked(file);
-  if (c == EOF || c == EndOfText)
+  int c = NextByte(reader);
+  if (c < 0)
     return false;
-  for (; c != EOF && c != '\n'; c = getc_unlocked(file)) {
-    if (c == EndOfText) {
-      ungetc(c, file);
-      break;
-    }
+  for (; c >= 0 && c != '\n'; c = NextByte(reader)) {
     if (c == '\r') {
-      int next = getc_unlocked(file);
+      int next = NextByte(reader);
       if (next == '\n')
         break;
-      if (next != EOF)
-        ungetc(next, file);
+      if (next >= 0)
+        --reader.next;
     }
     if (line.length < HelpLineWidth)
       line.text[line.length++] = static_cast<char>(c);
@@ -83,10 +113,10 @@ void ClearPage(HelpPage& page) {
 }
 
 // Header lines inside a text are left out; lines past the 98th are dropped.
-void ReadTopicText(std::FILE* file, HelpPage& page) {
+void ReadTopicText(HelpFileReader& reader, HelpPage& page) {
   ClearPage(page);
   HelpLine line;
-  while (page.lineCount < HelpTextLines && ReadHelpLine(file, line)) {
+  while (page.lineCount < HelpTextLines && ReadHelpLine(reader, line)) {
     if (line.View() == TopicEnd)
       return;
     if (IsTopicHeader(line.View()))
@@ -140,18 +170,16 @@ std::string DataBesideProgram(const std::string& program) {
 }
 
 // A location left empty (the program's path unknown) is not the root.
-std::FILE* OpenHelpFile() {
+int OpenHelpFile() {
   std::string name(HelpFileName);
-  if (std::FILE* file = OpenRegularFile(name))
-    return file;
+  int fd = OpenRegularFile(name);
   const std::string& program = HelpFileLocations.besideProgram;
   std::string data = program.empty() ? "" : DataBesideProgram(program);
   for (const std::string& directory : {program, data, HelpFileLocations.installed}) {
-    std::FILE* file = directory.empty() ? nullptr : OpenRegularFile(directory + "/" + name);
-    if (file != nullptr)
-      return file;
+    if (fd < 0 && !directory.empty())
+      fd = OpenRegularFile(directory + "/" + name);
   }
-  return nullptr;
+  return fd;
 }
 
 // The buffer of the topic shown, allocated once.
@@ -165,26 +193,28 @@ void ResetHelpFileLocations() {
   HelpFileLocations = DefaultHelpFileLocations();
 }
 
-bool ReadHelpTopic(std::FILE* file, std::string_view topic, HelpPage& page) {
+bool ReadHelpTopic(int fd, std::string_view topic, HelpPage& page) {
   if (topic.empty())
     return false;
   std::string upperTopic = UpperCase(topic);
+  HelpFileReader reader;
+  reader.fd = fd;
   HelpLine line;
-  while (ReadHelpLine(file, line)) {
+  while (ReadHelpLine(reader, line)) {
     if (IsTopicHeader(line.View()) && UpperCase(TopicName(line.View())) == upperTopic) {
-      ReadTopicText(file, page);
-      return true;
+      ReadTopicText(reader, page);
+      return !reader.failed;
     }
   }
   return false;
 }
 
 void ShowHelpTopic(const std::string& topic) {
-  std::FILE* file = OpenHelpFile();
-  if (file == nullptr)
+  int fd = OpenHelpFile();
+  if (fd < 0)
     return;
-  bool found = ReadHelpTopic(file, topic, ShownPage);
-  std::fclose(file);
+  bool found = ReadHelpTopic(fd, topic, ShownPage);
+  FileClose(fd);
   if (found)
     ShowHelpPage(ShownPage);
 }

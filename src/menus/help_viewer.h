@@ -3,7 +3,6 @@
 // a line "[end]".
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -30,10 +29,11 @@ struct HelpFileLocationsRecord {
 extern HelpFileLocationsRecord HelpFileLocations;
 void ResetHelpFileLocations();
 
-// Reads the file from its current position up to the first topic whose name
-// equals the topic without regard to letter case, and that topic's text
-// into the page. False, with the page untouched, when no header matches.
-bool ReadHelpTopic(std::FILE* file, std::string_view topic, HelpPage& page);
+// Reads the open file from its current position up to the first topic whose
+// name equals the topic without regard to letter case, and that topic's
+// text into the page. False when no header matches (the page untouched) or
+// a read fails.
+bool ReadHelpTopic(int fd, std::string_view topic, HelpPage& page);
 // Finds the topic in the help file, TORVELIX.HLP in the current directory or
 // else the first one of HelpFileLocations that opens, and shows it until Esc
 // or Enter. A topic that is not found, or no help file that can be read,

@@ -1,9 +1,11 @@
 #include "menus/misc_menu.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <string>
 
 #include "menus/desktop.h"
+#include "platform/files.h"
 #include "screen/helpers.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
@@ -90,13 +92,17 @@ void LoadCustomFont() {
 bool ReadFontFile(const std::string& name, int32_t offset, uint8_t (&glyphs)[CharacterSetBytes]) {
   if (offset < 0)
     return false;
-  std::FILE* file = OpenRegularFile(name);
-  if (file == nullptr)
+  int fd = OpenRegularFile(name);
+  if (fd < 0)
     return false;
-  bool read = std::fseek(file, offset, SEEK_SET) == 0 &&
-              std::fread(glyphs, 1, CharacterSetBytes, file) == CharacterSetBytes;
-  bool closed = std::fclose(file) == 0;
-  return read && closed;
+  size_t got = 0;
+  ssize_t step = lseek(fd, offset, SEEK_SET) == offset ? 1 : -1;
+  while (got < CharacterSetBytes && step > 0) {
+    step = FileRead(fd, glyphs + got, CharacterSetBytes - got);
+    got += step > 0 ? static_cast<size_t>(step) : 0;
+  }
+  bool closed = FileClose(fd);
+  return got == CharacterSetBytes && closed;
 }
 
 // One 4096-byte read and one hand-over; nothing is kept between loads.

@@ -1,5 +1,6 @@
 #include "screen/helpers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/files.h"
@@ -25,17 +26,15 @@ bool IsRegularFile(const std::string& name) {
   return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::FILE* OpenRegularFile(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+int OpenRegularFile(const std::string& name) {
+  int fd = FileOpen(name, O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return nullptr;
+    return -1;
   struct stat info;
-  std::FILE* file = nullptr;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    file = fdopen(fd, "rb");
-  if (file == nullptr)
-    close(fd);
-  return file;
+    return fd;
+  FileClose(fd);
+  return -1;
 }
 
 int32_t FileSizeOf(const std::string& name) {

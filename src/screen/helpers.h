@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,10 @@
 bool FileExists(const std::string& name);
 // True when the name leads to a regular file (not a directory or a device).
 bool IsRegularFile(const std::string& name);
-// Opens a regular file for reading, or gives null: a directory, a FIFO or a
-// device (which could block or never end) counts as no file.
-std::FILE* OpenRegularFile(const std::string& name);
+// Opens a regular file for reading and gives its descriptor, or -1: a
+// directory, a FIFO or a device (which could block or never end) counts as
+// no file.
+int OpenRegularFile(const std::string& name);
 // The file's size in bytes, or -1 when it cannot be measured.
 int32_t FileSizeOf(const std::string& name);
 

@@ -1,15 +1,19 @@
 // The topic search of the help viewer, on help files given as bytes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/analyzer.h"
 #include "menus/help_viewer.h"
+#include "platform/files.h"
+#include "scratch_directory.h"
+#include "screen/helpers.h"
 
 namespace {
 
@@ -20,11 +24,13 @@ struct Found {
 };
 
 std::optional<Found> Lookup(const std::string& file, std::string_view topic) {
-  std::string bytes = file;
-  std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+  ScratchDirectory scratch("torvelix-help");
+  std::string path = (scratch.path() / "TORVELIX.HLP").string();
+  std::ofstream(path, std::ios::binary) << file;
+  int fd = OpenRegularFile(path);
   static HelpPage page;
-  bool found = ReadHelpTopic(stream, topic, page);
-  std::fclose(stream);
+  bool found = ReadHelpTopic(fd, topic, page);
+  FileClose(fd);
   if (!found)
     return std::nullopt;
   Found result;
@@ -125,6 +131,21 @@ TEST(HelpTopicTest, OnlyTheFirst98LinesAreKept) {
   EXPECT_EQ(found->lines.back(), "line 98");
 }
 
+// A help file that fails to read, before its topic or within it, shows
+// nothing: the topic of a 4096-byte block's second read is not found.
+TEST(HelpTopicTest, AFailedReadFindsNothing) {
+  std::string filler = "[topic] \"a\"\r\n" + std::string(5000, 'x') + "\r\n[end]\r\n";
+  for (const std::string& file : {filler + "[topic] \"b\"\r\nlater\r\n[end]\r\n",
+                                  "[topic] \"b\"\r\n" + std::string(5000, 'y') + "\r\n[end]\r\n"}) {
+    ResetFileFaults();
+    InjectFileFault(FileCall::Read, 2, EIO);
+    EXPECT_FALSE(Lookup(file, "b"));
+    EXPECT_EQ(FileFaults.injected, 1);
+    ResetFileFaults();
+    EXPECT_TRUE(Lookup(file, "b"));
+  }
+}
+
 // A topic at the end of a file of many thousands is found without delay.
 TEST(HelpTopicTest, TheLastOfFortyThousandTopicsIsFoundQuickly) {
   std::string file;
@@ -145,11 +166,11 @@ TEST(HelpTopicTest, ShippedHelpFileHasATopicForEveryMnemonicAndDirective) {
   std::vector<std::string_view> words(OpcodeWords.begin(), OpcodeWords.end());
   words.insert(words.end(), DirectiveWords.begin(), DirectiveWords.end());
   for (std::string_view word : words) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
+    int fd = OpenRegularFile(path.string());
+    ASSERT_GE(fd, 0);
     static HelpPage page;
-    bool found = ReadHelpTopic(file, word, page);
-    std::fclose(file);
+    bool found = ReadHelpTopic(fd, word, page);
+    FileClose(fd);
     EXPECT_TRUE(found) << word;
     EXPECT_GT(page.lineCount, 0) << word;
   }

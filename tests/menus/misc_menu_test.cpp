@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "menu_script.h"
+#include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "scratch_directory.h"
 #include "state/session.h"
@@ -202,6 +204,21 @@ TEST_F(FontFileTest, OnlyAWholeCharacterSetIsLoaded) {
                 c.expected);
     }
   }
+}
+
+// Whichever call fails, the character set stays as it was.
+TEST_F(FontFileTest, AFailedOpenReadOrCloseLoadsNothing) {
+  std::string path = Write("FONT.FNT", FontBytes(CharacterSetBytes, 6));
+  for (FileCall call : {FileCall::Open, FileCall::Read, FileCall::Close}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    ResetFileFaults();
+    InjectFileFault(call, 1, EIO);
+    backend.characterSetLoads = 0;
+    LoadFontFile(path, 0);
+    EXPECT_EQ(FileFaults.injected, 1);
+    EXPECT_EQ(backend.characterSetLoads, 0);
+  }
+  ResetFileFaults();
 }
 
 // A read-only font file is read: nothing is written to it.
