@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr uint16_t HeaderChecksum = 0x014D;
-constexpr uint16_t GlobalChecksumHigh = 0x014E;
-constexpr uint16_t GlobalChecksumLow = 0x014F;
-
 // No source byte may land on the checksums that the output step fills in.
 void ReserveChecksumBytes() {
   for (uint16_t address : {HeaderChecksum, GlobalChecksumHigh, GlobalChecksumLow})

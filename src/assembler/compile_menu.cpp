@@ -62,9 +62,9 @@ void ShowProgramValues() {
   PutText(33, 11, TextAttribute, WordToText(LabelCount, 5, ' '));
   PutText(33, 12, TextAttribute, WordToText(ConstantCount, 5, ' '));
   PutText(33, 13, MarkedAttribute, WordToText(VariableCount, 5, ' '));
-  PutText(34, 14, TextAttribute, ByteToHex(RomImage[0x014E]));
-  PutText(36, 14, TextAttribute, ByteToHex(RomImage[0x014F]));
-  PutText(36, 15, MarkedAttribute, ByteToHex(RomImage[0x014D]));
+  PutText(34, 14, TextAttribute, ByteToHex(RomImage[GlobalChecksumHigh]));
+  PutText(36, 14, TextAttribute, ByteToHex(RomImage[GlobalChecksumLow]));
+  PutText(36, 15, MarkedAttribute, ByteToHex(RomImage[HeaderChecksum]));
 }
 
 // Kilobyte figures are 16-bit, as the driver's page counts are.

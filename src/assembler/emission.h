@@ -15,6 +15,17 @@ constexpr uint8_t UsageFree = 0;
 constexpr uint8_t UsageUsed = 1;
 constexpr uint8_t UsageLabelOpcode = 3;
 
+// Cartridge header addresses in the image: the bytes the header check reads,
+// the range the header checksum covers, and the three checksum bytes the
+// output step fills in.
+constexpr uint16_t CartridgeType = 0x0147;
+constexpr uint16_t RomSizeByte = 0x0148;
+constexpr uint16_t HeaderFirst = 0x0134;
+constexpr uint16_t HeaderLast = 0x014C;
+constexpr uint16_t HeaderChecksum = 0x014D;
+constexpr uint16_t GlobalChecksumHigh = 0x014E;
+constexpr uint16_t GlobalChecksumLow = 0x014F;
+
 extern uint8_t RomImage[RomSize];
 extern uint8_t RomUsage[RomSize];
 extern uint16_t LocationCounter;

@@ -18,14 +18,6 @@ namespace {
 
 constexpr size_t StatusWidth = 37;  // columns 3 to 39 of the status pane
 
-constexpr uint16_t CartridgeType = 0x0147;
-constexpr uint16_t RomSizeByte = 0x0148;
-constexpr uint16_t HeaderFirst = 0x0134;
-constexpr uint16_t HeaderLast = 0x014C;
-constexpr uint16_t HeaderChecksum = 0x014D;
-constexpr uint16_t GlobalChecksumHigh = 0x014E;
-constexpr uint16_t GlobalChecksumLow = 0x014F;
-
 // A subroutine may end with LocationCounter beyond the image; the bytes
 // past it are written as 00h.
 bool WriteImage(AtomicOutput& output, size_t size, std::string& error) {
