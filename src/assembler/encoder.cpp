@@ -198,6 +198,14 @@ bool EncodeMoveToRegister(uint8_t target, const Token& source) {
   }
 }
 
+// The two forms whose operand is a label's address, which pass 2 fills in.
+bool LoadsLabelAddress(uint8_t target, const Token& source) {
+  return IsPair(target) && source.kind == CodeLabelReference;
+}
+bool JumpsToLabel(const Token& operand) {
+  return operand.kind == CodeLabelReference;
+}
+
 bool EncodeMoveToPair(uint8_t target, const Token& source) {
   int opcode = 0x01 + 16 * PairNumber(target);
   if (IsWordLiteral(source.kind)) {
@@ -207,7 +215,7 @@ bool EncodeMoveToPair(uint8_t target, const Token& source) {
   }
   if (source.kind == CodeConstant)
     return EmitConstantLoad(opcode, 2);
-  if (source.kind == CodeLabelReference) {
+  if (LoadsLabelAddress(target, source)) {
     EmitLabelOpcode(opcode);
     return true;
   }
@@ -375,6 +383,12 @@ void EncodeStack(int base, std::string_view spMessage) {
   }
 }
 
+struct MoveInstruction {
+  std::string_view mnemonic;
+};
+
+constexpr MoveInstruction MoveInstructions[] = {{"mov"}, {"ld"}, {"ldi"}};
+
 constexpr FixedInstruction JumpInstructions[] = {
     {"jmp", 0xC3},  {"jz", 0xCA},    {"jnz", 0xC2},    {"jc", 0xDA},    {"jnc", 0xD2},
     {"call", 0xCD}, {"callz", 0xCC}, {"callnz", 0xC4}, {"callc", 0xDC}, {"callnc", 0xD4},
@@ -383,7 +397,7 @@ constexpr FixedInstruction JumpInstructions[] = {
 void EncodeJump(const FixedInstruction& instruction) {
   Accept(2);
   const Token& operand = Operand1();
-  if (operand.kind == CodeLabelReference) {
+  if (JumpsToLabel(operand)) {
     EmitLabelOpcode(instruction.opcode);
   } else if (IsWordLiteral(operand.kind)) {
     Emit(instruction.opcode);
@@ -400,9 +414,6 @@ struct NamedInstruction {
 
 constexpr NamedInstruction NamedInstructions[] = {
     {"rst", EncodeRst},
-    {"mov", EncodeMove},
-    {"ld", EncodeMove},
-    {"ldi", EncodeMove},
     {"add", EncodeAdd},
     {"inc", [] { EncodeStep(0x04, 0x03); }},
     {"dec", [] { EncodeStep(0x05, 0x0B); }},
@@ -413,7 +424,7 @@ constexpr NamedInstruction NamedInstructions[] = {
 
 // Where each mnemonic of the analyzer's list is encoded: the table that holds
 // it and its place there, found once at compile time.
-enum class Family : uint8_t { None, Fixed, Named, Accumulator, Bit, Jump };
+enum class Family : uint8_t { None, Fixed, Named, Move, Accumulator, Bit, Jump };
 
 struct Route {
   Family family = Family::None;
@@ -435,6 +446,8 @@ constexpr Route RouteOf(std::string_view mnemonic) {
     return route(Family::Fixed, place);
   if (int place = PlaceIn(NamedInstructions, mnemonic); place >= 0)
     return route(Family::Named, place);
+  if (int place = PlaceIn(MoveInstructions, mnemonic); place >= 0)
+    return route(Family::Move, place);
   if (int place = PlaceIn(AccumulatorInstructions, mnemonic); place >= 0)
     return route(Family::Accumulator, place);
   if (int place = PlaceIn(BitInstructions, mnemonic); place >= 0)
@@ -462,6 +475,11 @@ constexpr bool EveryOpcodeIsEncoded() {
 }
 static_assert(EveryOpcodeIsEncoded());
 
+Family FamilyOfLine() {
+  int number = OpcodeNumber(TokenTable[1].text);
+  return number < 0 ? Family::None : Routes[number].family;
+}
+
 }  // namespace
 
 bool HandleInstruction() {
@@ -476,6 +494,9 @@ bool HandleInstruction() {
     case Family::Named:
       NamedInstructions[route.index].encode();
       break;
+    case Family::Move:
+      EncodeMove();
+      break;
     case Family::Accumulator:
       EncodeAccumulator(AccumulatorInstructions[route.index]);
       break;
@@ -489,4 +510,15 @@ bool HandleInstruction() {
       return false;
   }
   return true;
+}
+
+const Token* LabelOperand() {
+  switch (FamilyOfLine()) {
+    case Family::Jump:
+      return JumpsToLabel(Operand1()) ? &Operand1() : nullptr;
+    case Family::Move:
+      return LoadsLabelAddress(Operand1().kind, Operand2()) ? &Operand2() : nullptr;
+    default:
+      return nullptr;
+  }
 }

@@ -1,10 +1,10 @@
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
+#include "assembler/encoder.h"
 #include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
@@ -12,31 +12,6 @@
 #include "store/line_store.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 10> JumpMnemonics = {
-    "jmp", "jz", "jnz", "jc", "jnc", "call", "callz", "callnz", "callc", "callnc"};
-constexpr std::array<std::string_view, 3> LoadMnemonics = {"mov", "ld", "ldi"};
-constexpr std::array<std::string_view, 4> LoadablePairs = {"BC", "DE", "HL", "SP"};
-
-template <size_t N>
-bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view text) {
-  for (std::string_view entry : list) {
-    if (entry == text)
-      return true;
-  }
-  return false;
-}
-
-// The entry holding the tokenized line's label operand, or nullptr when the
-// line carries none.
-const Token* LabelOperand() {
-  if (IsOneOf(JumpMnemonics, TokenTable[1].text) && TokenTable[2].kind == CodeLabelReference)
-    return &TokenTable[2];
-  if (IsOneOf(LoadMnemonics, TokenTable[1].text) && IsOneOf(LoadablePairs, TokenTable[2].text) &&
-      TokenTable[4].kind == CodeLabelReference)
-    return &TokenTable[4];
-  return nullptr;
-}
 
 // The progress a step shows on row while it passes lines from after + 1 to
 // to, without visiting each line.

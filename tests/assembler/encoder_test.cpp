@@ -1,3 +1,5 @@
+#include "assembler/encoder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include "../oracle/assemble_line.h"
 #include "assembler/assembler.h"
 #include "assembler/emission.h"
+#include "assembler/tokenizer.h"
 
 namespace {
 
@@ -78,6 +81,25 @@ TEST(Encoder, LabelOperandsLeaveTwoFreePlaceholders) {
     EXPECT_TRUE(result.messages.empty()) << "line: " << line;
   }
   EXPECT_EQ(AssembleLine("jmp 0150h").usage, (std::vector<uint8_t>{1, 1, 1}));
+}
+
+// Pass 2 fills a placeholder for each line whose label operand the encoder
+// names: every mnemonic with every operand shape that may carry a label
+// leaves a label opcode exactly when that operand is named.
+TEST(Encoder, LabelOperandIsNamedForEveryLabelOpcode) {
+  for (std::string_view mnemonic : OpcodeWords) {
+    for (const std::string operands :
+         {" @X", " BC,@X", " DE,@X", " HL,@X", " SP,@X", " AF,@X", " A,@X", " [HL],@X", " @X,@Y"}) {
+      std::string line = std::string(mnemonic) + operands;
+      LineResult result = AssembleLine(line);
+      bool placeholder = !result.usage.empty() && result.usage[0] == UsageLabelOpcode;
+      const Token* operand = LabelOperand();
+      EXPECT_EQ(operand != nullptr, placeholder) << "line: " << line;
+      if (operand != nullptr) {
+        EXPECT_EQ(std::string_view(operand->text), "@X") << "line: " << line;
+      }
+    }
+  }
 }
 
 class EncoderConstants : public ::testing::Test {
