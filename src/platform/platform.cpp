@@ -23,6 +23,11 @@ void UseBackend(PlatformBackend* backend) {
   installedBackend = backend;
 }
 
+void WriteConsoleLines(std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines)
+    ActiveBackend().WriteConsoleLine(line);
+}
+
 void EndProgram(int code) {
   throw ProgramExit{code};
 }

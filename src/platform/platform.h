@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ class PlatformBackend {
 // The backend in use; the terminal backend unless a test installs another.
 PlatformBackend& ActiveBackend();
 void UseBackend(PlatformBackend* backend);
+// Prints the lines one after another through the active backend.
+void WriteConsoleLines(std::initializer_list<std::string_view> lines);
 
 // Thrown to end the program from anywhere (a fatal report, the usage text):
 // the main routine catches it, closes the backend and returns the code.

@@ -1,7 +1,6 @@
 #include "shell/memory_dialog.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,11 +17,6 @@ namespace {
 constexpr uint8_t BoxAttribute = 0x1F;
 constexpr uint8_t TextAttribute = 0x17;
 constexpr int KilobytesPerPage = 16;
-
-void WriteConsoleLines(std::initializer_list<std::string_view> lines) {
-  for (std::string_view line : lines)
-    ActiveBackend().WriteConsoleLine(line);
-}
 
 std::string SizeText(int32_t pages) {
   return LongToText(pages * KilobytesPerPage, 6, ' ') + "K (" +

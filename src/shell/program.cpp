@@ -1,6 +1,5 @@
 #include "shell/program.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,11 +27,6 @@ namespace {
 constexpr uint8_t ConsoleAttribute = 0x07;
 // The status of a program ended from outside that kept its unsaved text.
 constexpr int EndedWithChangesCode = 1;
-
-void WriteConsoleLines(std::initializer_list<std::string_view> lines) {
-  for (std::string_view line : lines)
-    ActiveBackend().WriteConsoleLine(line);
-}
 
 void ShowUsage() {
   FillScreen(ConsoleAttribute, ' ');
