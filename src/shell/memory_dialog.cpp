@@ -73,7 +73,7 @@ void MemoryDialog() {
   } while (!(LastKey == KeyEnter));
   if (!AllocateStore(static_cast<uint16_t>(chosenPages))) {
     FillScreen(0x07, ' ');
-    WriteConsoleLines({"Torvelix", std::string(20, '~'), "EMS driver error:", EmsErrorText()});
+    WriteEmsReport("EMS driver error:");
     EndProgram(0);
   }
 }

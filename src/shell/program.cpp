@@ -125,7 +125,7 @@ void ShutDown() {
 void FreeExpandedMemory() {
   if (EmsFree(EmsHandle))
     return;
-  WriteConsoleLines({"Torvelix", std::string(20, '~'), "EMS error:", EmsErrorText()});
+  WriteEmsReport("EMS error:");
 }
 
 // A hang-up or termination would lose the changes not saved: they go into

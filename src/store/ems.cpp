@@ -117,6 +117,10 @@ std::string EmsErrorText() {
   return "cannot be identified.";
 }
 
+void WriteEmsReport(std::string_view heading) {
+  WriteConsoleLines({"Torvelix", std::string(20, '~'), heading, EmsErrorText()});
+}
+
 void InitEms() {
   if (!EmsDriverPresent())
     return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int EmsPageBytes = 16384;
 
@@ -26,6 +27,9 @@ bool EmsFree(uint16_t handle);
 // The 16 KB window of physical page n of the frame.
 uint8_t* EmsPhysicalPage(uint8_t n);
 std::string EmsErrorText();
+// The program's console report of a failure it cannot go on after: its
+// name, a rule, the heading and the driver's reason for the last error.
+void WriteEmsReport(std::string_view heading);
 // The driver's binary-coded decimal version byte as major * 10 + minor.
 uint16_t EmsVersionFromBcd(uint8_t version);
 

@@ -23,11 +23,7 @@ SourceLine MakeBlankLine() {
 [[noreturn]] void EndWithMappingError() {
   SetScreenRows(25);
   FillScreen(0x07, ' ');
-  PlatformBackend& backend = ActiveBackend();
-  backend.WriteConsoleLine("Torvelix");
-  backend.WriteConsoleLine(std::string(20, '~'));
-  backend.WriteConsoleLine("EMS error:");
-  backend.WriteConsoleLine(EmsErrorText());
+  WriteEmsReport("EMS error:");
   EmsFree(EmsHandle);
   EndProgram(0);
 }
