@@ -197,25 +197,10 @@ bool AllOf(const char* text, int count, bool (*test)(uint8_t)) {
   return true;
 }
 
-// One backward scan, eight columns at a time: the bytes of a word that are
-// not blanks stay set after an exclusive or with eight blanks, and the
-// highest of them is the last non-blank column. The first word overlaps the
-// second, whose columns are known to be blanks by then.
+// The column just after the text, or 0 for a blank line.
 int TextEnd(const SourceLine& text) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t EightBlanks = 0x2020202020202020;
-  constexpr int WordWidth = 8;
-  for (int offset = LineWidth - WordWidth;; offset = std::max(offset - WordWidth, 0)) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + offset, sizeof word);
-    uint64_t nonBlanks = word ^ EightBlanks;
-    if (nonBlanks != 0) {
-      int lastByte = (63 - std::countl_zero(nonBlanks)) / 8;
-      return offset + lastByte + 2;
-    }
-    if (offset == 0)
-      return 0;
-  }
+  int last = LastTextColumn(text);
+  return last == 0 ? 0 : last + 1;
 }
 
 // The first column that is not a blank, or 0 for a blank line, found

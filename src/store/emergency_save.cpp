@@ -8,7 +8,8 @@ std::string SavedText() {
   std::string text;
   int32_t last = FindLastUsedLine();
   for (int32_t n = 1; n <= last; ++n) {
-    text += TrimRight(LineText(ReadLine(n)));
+    SourceLine line = ReadLine(n);
+    text += LineText(line).substr(0, LastTextColumn(line));
     text += "\r\n";
   }
   return text;

@@ -304,26 +304,10 @@ bool ShowSaveFailure(const AtomicOutput& output, const std::string& reason) {
   return false;
 }
 
-// Most lines end in a long run of blanks: skip it eight bytes at a time.
-size_t LengthWithoutTrailingBlanks(const SourceLine& line) {
-  constexpr uint64_t EightBlanks = 0x2020202020202020;
-  size_t length = LineWidth;
-  uint64_t word;
-  while (length >= sizeof word) {
-    std::memcpy(&word, line.data() + length - sizeof word, sizeof word);
-    if (word != EightBlanks)
-      break;
-    length -= sizeof word;
-  }
-  while (length > 0 && line[length - 1] == ' ')
-    --length;
-  return length;
-}
-
 // The line without its trailing blanks and with CR LF, straight from the store.
 size_t FormatSavedLine(int32_t n, char (&out)[LineWidth + 2]) {
   SourceLine line = ReadLine(n);
-  size_t length = LengthWithoutTrailingBlanks(line);
+  size_t length = LastTextColumn(line);
   std::memcpy(out, line.data(), length);
   out[length] = '\r';
   out[length + 1] = '\n';
@@ -429,11 +413,6 @@ void SaveSource() {
     RestoreScreen(0);
     SessionState.TextChanged = 0;
   }
-}
-
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
 namespace {

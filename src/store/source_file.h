@@ -39,7 +39,6 @@ void LoadSourceQuietly();
 // Saves with the progress display; a failure is shown in a box that says
 // what became of the file.
 void SaveSource();
-std::string TrimRight(std::string_view text);
 // The bottom-row progress display of loading and saving: the title and an
 // empty bar, the bar's first cell once the file is open, then the count and
 // one more cell every 10 lines.

@@ -86,6 +86,26 @@ TEST_F(LineStoreTest, MakeLineCutsAndPads) {
   EXPECT_EQ(LineText(ReadLine(4)), "ab" + std::string(76, ' '));
 }
 
+// The scan reads eight columns at a time from the end with one overlapping
+// word at the start: a last character in any column, with or without text
+// before it, is found; only the blank (20h) counts as a blank.
+TEST(LastTextColumn, FindsTheLastNonBlankInEveryColumn) {
+  EXPECT_EQ(LastTextColumn(BlankLine), 0);
+  for (int column = 1; column <= LineWidth; ++column) {
+    SCOPED_TRACE("column " + std::to_string(column));
+    SourceLine alone = BlankLine;
+    alone[column - 1] = 'x';
+    EXPECT_EQ(LastTextColumn(alone), column);
+    SourceLine afterText = MakeLine(std::string(column, 'y'));
+    EXPECT_EQ(LastTextColumn(afterText), column);
+    for (uint8_t notBlank : {uint8_t{0x00}, uint8_t{'\t'}, uint8_t{0xFF}}) {
+      SourceLine other = BlankLine;
+      other[column - 1] = notBlank;
+      EXPECT_EQ(LastTextColumn(other), column) << "byte " << int{notBlank};
+    }
+  }
+}
+
 TEST_F(LineStoreTest, WriteCharChangesOneColumnOnly) {
   WriteLine(7, MakeLine(Pattern('A')));
   WriteChar(7, 1, 'x');

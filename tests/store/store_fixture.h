@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -24,6 +25,12 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+
+// The text without its trailing blanks, as a stored line is compared.
+inline std::string TrimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
 
 class StoreTest : public ::testing::Test {
  protected:
