@@ -58,13 +58,6 @@ bool SourceNamedBy(int argc, char** argv) {
   return FileExists(SourcePath);
 }
 
-void EmptySymbolTables() {
-  for (LabelEntry& entry : LabelTable)
-    entry = LabelEntry{};
-  for (VariableEntry& entry : VariableTable)
-    entry = VariableEntry{};
-}
-
 void ShowClearingBox() {
   DrawFrame(21, 14, 58, 16, 0x1F, OpenTopFrame, true, true, "", 0x1F);
   PutText(29, 15, 0x17, "Clearing EMS memory...");
@@ -85,7 +78,7 @@ void SetUpWorkArea() {
   CachedPage = -1;
   ShowClearingBox();
   ClearStore();
-  EmptySymbolTables();
+  ClearSymbolTables();
   ReadSettings();
   SetInitialState();
   SetScreenRows(SessionState.ScreenRows);
