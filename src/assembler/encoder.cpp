@@ -35,12 +35,6 @@ bool IsRegister(uint8_t kind) {
 bool IsPair(uint8_t kind) {
   return kind >= CodePairBC && kind <= CodePairSP;
 }
-bool IsByteLiteral(uint8_t kind) {
-  return kind >= CodeHexByte && kind <= CodeBinByte;
-}
-bool IsWordLiteral(uint8_t kind) {
-  return kind >= CodeHexWord && kind <= CodeBinWord;
-}
 bool IsBitOperand(uint8_t kind) {
   return kind >= CodeBitOperandB && kind <= CodeBitOperandA &&
          kind != CodeBitOperandB + CodeIndirectHL;

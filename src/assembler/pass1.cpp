@@ -51,10 +51,6 @@ void AddToConstantIndex(uint16_t entry) {
 // prefix is only made when a message needs it.
 int32_t PendingPrefixLine = 0;
 
-bool IsByteLiteral(uint8_t kind) {
-  return kind >= CodeHexByte && kind <= CodeBinByte;
-}
-
 std::string StoredName(std::string_view name) {
   return std::string(name.substr(0, SymbolNameWidth));
 }

@@ -19,6 +19,14 @@ constexpr uint8_t KindComma = CodeComma;
 constexpr uint8_t KindEmpty = CodeBlank;
 constexpr uint8_t KindUnknown = CodeUnknown;
 
+// A literal of one byte or of one word, in any of its three bases.
+inline bool IsByteLiteral(uint8_t kind) {
+  return kind >= CodeHexByte && kind <= CodeBinByte;
+}
+inline bool IsWordLiteral(uint8_t kind) {
+  return kind >= CodeHexWord && kind <= CodeBinWord;
+}
+
 // A token's characters, at most TokenTextWidth, kept in the entry itself:
 // tokenizing a line allocates nothing and copies only the token's columns.
 struct TokenText {
