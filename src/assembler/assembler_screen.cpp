@@ -21,7 +21,7 @@ constexpr int MessageColumn = 43;
 constexpr int FirstMessageRow = 4;
 
 int WindowBottom() {
-  return SessionState.ScreenRows - 1;
+  return ScreenHeight - 1;
 }
 
 // Centred on column 40, a title of 77 characters reaches from column 2 to
@@ -71,13 +71,13 @@ void ShowMessages() {
   ClearErrorPane();
   // Row 3 stays blank and the pane cannot scroll: what does not fit is not
   // shown.
-  int visible = std::min<int>(SessionState.MessageCount, SessionState.ScreenRows - 6);
+  int visible = std::min<int>(SessionState.MessageCount, ScreenHeight - 6);
   for (int i = 1; i <= visible; ++i)
     PutText(MessageColumn, i + FirstMessageRow - 1, MessageAttribute, MessageList[i]);
 }
 
 void ClearErrorPane() {
-  FillBox(42, 3, 79, SessionState.ScreenRows - 2, ErrorPaneAttribute, ' ', true, false);
+  FillBox(42, 3, 79, ScreenHeight - 2, ErrorPaneAttribute, ' ', true, false);
 }
 
 void ShowStatusText(int row, std::string_view text, uint8_t attribute) {

@@ -81,7 +81,7 @@ void MoveUp() {
     --CursorRow;
   } else if (ScrollOffset > 0) {
     --ScrollOffset;
-    MoveScreenRegion(2, 3, 79, SessionState.ScreenRows - 3, 2, 4);
+    MoveScreenRegion(2, 3, 79, ScreenHeight - 3, 2, 4);
   }
 }
 
@@ -90,7 +90,7 @@ void MoveDown() {
     ++CursorRow;
   } else if (ScrollOffset < LineCapacity - WindowHeight()) {
     ++ScrollOffset;
-    MoveScreenRegion(2, 4, 79, SessionState.ScreenRows - 2, 2, 3);
+    MoveScreenRegion(2, 4, 79, ScreenHeight - 2, 2, 3);
   }
 }
 

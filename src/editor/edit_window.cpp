@@ -27,7 +27,7 @@ void DrawColouredLine(const SourceLine& text, int screenRow) {
 }  // namespace
 
 int32_t WindowHeight() {
-  return SessionState.ScreenRows - 4;
+  return ScreenHeight - 4;
 }
 
 void DrawEditLine(uint8_t row) {

@@ -42,10 +42,10 @@ void DrawDesktop() {
   BlankBarRow(1);
   for (const BarText& text : MenuBarTexts)
     PutText(text.column, 1, text.attribute, text.text);
-  BlankBarRow(SessionState.ScreenRows);
+  BlankBarRow(ScreenHeight);
   DrawActiveScreen();
   if (SessionState.ActiveScreen != 1)
     return;
   for (const BarText& hint : KeyHints)
-    PutText(hint.column, SessionState.ScreenRows, hint.attribute, hint.text);
+    PutText(hint.column, ScreenHeight, hint.attribute, hint.text);
 }

@@ -15,7 +15,7 @@ constexpr int SaveSlotCount = 3;
 
 extern uint8_t TextScreen[PageBytes * (1 + SaveSlotCount)];
 extern uint8_t ScreenScratch[PageBytes];
-// The toolkit's own row count, 25 or 50.
+// The rows shown, 25 or 50, set by SetScreenRows: every layout reads it.
 extern uint8_t ScreenHeight;
 
 // Cursor and blink state that the presenter shows with the page.

@@ -37,7 +37,7 @@ void ShowPositionIndicator() {
   text += ':';
   text += ByteToText(CursorColumn, 1, ' ');
   text += " \xCD\xCD\xCD\xCD";
-  PutText(IndicatorColumn, SessionState.ScreenRows - 1, IndicatorAttribute, text);
+  PutText(IndicatorColumn, ScreenHeight - 1, IndicatorAttribute, text);
 }
 
 void ShowEditCursor() {

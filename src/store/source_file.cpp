@@ -335,7 +335,7 @@ bool WriteStore(AtomicOutput& output) {
 
 void BeginProgress(std::string_view title) {
   Progress = ProgressRecord{};
-  Progress.row = SessionState.ScreenRows;
+  Progress.row = ScreenHeight;
   Progress.countColumn = static_cast<int>(BaseName.size() + title.size()) + 7;
   SaveScreen(0);
   PutOnBottomRow(1, ProgressAttribute, std::string(ScreenColumns, ' '));
