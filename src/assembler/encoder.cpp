@@ -35,9 +35,9 @@ bool IsRegister(uint8_t kind) {
 bool IsPair(uint8_t kind) {
   return kind >= CodePairBC && kind <= CodePairSP;
 }
+// The analyzer gives no bit operand to [HL], so none has code 106.
 bool IsBitOperand(uint8_t kind) {
-  return kind >= CodeBitOperandB && kind <= CodeBitOperandA &&
-         kind != CodeBitOperandB + CodeIndirectHL;
+  return kind >= CodeBitOperandB && kind <= CodeBitOperandA;
 }
 bool IsAnyAddress(uint8_t kind) {
   return kind == CodeAddress || kind == CodeHighAddress;
