@@ -22,7 +22,12 @@ constexpr int32_t LargestRegisterPairValue = 65535;
 const Token& Operand1() {
   return TokenTable[2];
 }
+// Entry 3 holds the comma between two operands, or the bit number that the
+// tokenizer leaves after a bit operand.
 const Token& Separator() {
+  return TokenTable[3];
+}
+const Token& BitNumber() {
   return TokenTable[3];
 }
 const Token& Operand2() {
@@ -328,7 +333,6 @@ constexpr BitInstruction BitInstructions[] = {
     {"bit", 0x40}, {"test", 0x40}, {"res", 0x80}, {"clr", 0x80}, {"set", 0xC0},
 };
 
-// The bit number lies in the entry right after the bit operand.
 void EncodeBit(const BitInstruction& instruction) {
   Accept(2);
   if (!IsBitOperand(Operand1().kind)) {
@@ -337,7 +341,7 @@ void EncodeBit(const BitInstruction& instruction) {
   }
   uint8_t reg = Operand1().kind - CodeBitOperandB;
   Emit(0xCB);
-  Emit(instruction.base + 8 * Separator().value + reg);
+  Emit(instruction.base + 8 * BitNumber().value + reg);
 }
 
 void EncodeStep(int registerBase, int pairBase) {
