@@ -80,7 +80,7 @@ void ResolveLabels() {
   IndexLabels();
   int32_t lineCounter = 0;
   for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
-    if ((RomUsage[address] & 2) == 0)
+    if (!IsLabelOpcode(address))
       continue;
     const Token* operand = NextLabelOperand(lineCounter);
     if (operand == nullptr)
