@@ -94,7 +94,7 @@ void FinishStep(const StepPipes& pipes) {
   picture.cursorRow = 10;
   picture.brightBackgrounds = true;
   DrawDesktop(1);
-  UseBackend(CreateTerminalBackend());
+  UseBackend(TheTerminal());
   PlatformBackend& backend = ActiveBackend();
   backend.Open();
   backend.Present(picture);

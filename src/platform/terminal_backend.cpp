@@ -639,6 +639,6 @@ void ActOnSignalRequests() {
 
 }  // namespace
 
-PlatformBackend* CreateTerminalBackend() {
+PlatformBackend* TheTerminal() {
   return &TheTerminalBackend;
 }

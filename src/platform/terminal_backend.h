@@ -3,5 +3,6 @@
 
 #include "platform/platform.h"
 
-// The one terminal backend of the process; opened by its Open.
-PlatformBackend* CreateTerminalBackend();
+// The process's one terminal backend, a static object that every call
+// returns; nothing is created, and the terminal is entered by its Open.
+PlatformBackend* TheTerminal();

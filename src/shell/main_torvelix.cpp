@@ -2,6 +2,6 @@
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
-  UseBackend(CreateTerminalBackend());
+  UseBackend(TheTerminal());
   return RunTorvelix(argc, argv);
 }

@@ -129,7 +129,7 @@ bool Steer(const KeyCode& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseBackend(CreateTerminalBackend());
+  UseBackend(TheTerminal());
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "--no-screen") {
     ActiveBackend().WriteConsoleLine(
