@@ -45,7 +45,7 @@ int SkipBlankCodes(int column) {
   return column;
 }
 
-// Callers cut from to TokenTextWidth characters.
+// from holds at most TokenTextWidth characters: the callers cut it.
 void SetText(TokenText& text, std::string_view from) {
   std::memcpy(text.chars.data(), from.data(), from.size());
   text.length = static_cast<uint8_t>(from.size());

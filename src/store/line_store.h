@@ -83,8 +83,8 @@ inline const SourceLine& LineInPlace(int32_t line) {
 }
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
 uint8_t ReadChar(int32_t line, uint8_t column);
-// The first line after after, up to last, that holds character anywhere, or
-// 0 when none does; looked for in the store itself, a page at a time.
+// The first line from after + 1 to last that holds character anywhere, or 0
+// when none does; looked for in the store itself, a page at a time.
 int32_t NextLineContaining(int32_t after, int32_t last, uint8_t character);
 int32_t FindLastUsedLine();
 // Takes the store's pages under one new handle and sets EmsHandle, PageCount
