@@ -1,5 +1,23 @@
 // The paged store of source lines: LineCapacity lines of exactly 78
 // characters, kept 210 to a 16 KB expanded-memory page, one page cached.
+//
+// Three ways lead into the pages:
+// - Through the cache (ReadLine, WriteLine, ReadChar, WriteChar): the line's
+//   page is copied into PageCache and read or changed there. A changed page
+//   is copied back before another page is mapped.
+// - In place (LineInPlace, NextLineContaining), for reading only: the line is
+//   read where it lies, in the cache when its page is the cached one, else in
+//   the frame, which then maps its page while nothing is cached. The line
+//   stays valid until the next call of the store.
+// - Whole pages (WriteLines over one whole page other than the cached one,
+//   ClearLinesAfter): the page goes straight into the frame, unread; the
+//   cache then holds no page.
+// What holds between any two calls:
+// - At most one page is cached (CachedPage, -1 for none), and while it is,
+//   the frame still maps that page, so writing it back needs no mapping; its
+//   current text is the cache's, not the frame's.
+// - LinesInPlace is empty unless nothing is cached and the frame maps the
+//   page it names; every mapping of another page empties it first.
 #pragma once
 
 #include <algorithm>
