@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../oracle/compile_example.h"
+#include "scratch_directory.h"
 #include "screen/helpers.h"
 
 namespace {
@@ -44,13 +45,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class BatchAssembler : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() / ("torvelix-batch-" + std::to_string(getpid()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   ProcessResult Assemble(const std::string& arguments) {
     std::string binary = std::string(TORVELIX_BINARY_DIR) + "/torvelix-asm";
     std::string command = "cd '" + directory_.string() + "' && '" + binary + "' " + arguments +
@@ -67,7 +61,8 @@ class BatchAssembler : public ::testing::Test {
   void WriteSource(const std::string& name, const std::string& text) {
     std::ofstream(directory_ / name, std::ios::binary) << text;
   }
-  fs::path directory_;
+  ScratchDirectory scratch_{"torvelix-batch"};
+  const fs::path& directory_ = scratch_.path();
 };
 
 TEST_F(BatchAssembler, WritesTheImageSilently) {

@@ -36,18 +36,13 @@ class CompileTest : public ::testing::Test {
     ResetAssembler();
     InitScreenToolkit();
     UseBackend(&backend);
-    previousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
     ASSERT_TRUE(AllocateStore(8));
     ClearStore();
     BaseName = "PROG";
     SessionState.ActiveScreen = 2;
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(previousDirectory);
-    UseBackend(nullptr);
-  }
+  void TearDown() override { UseBackend(nullptr); }
 
   void Compile(const std::vector<std::string>& lines, bool gamePak = true) {
     ClearStore();
@@ -72,7 +67,6 @@ class CompileTest : public ::testing::Test {
   }
 
   HeadlessBackend backend;
-  ScratchDirectory scratch{"torvelix-compile"};
+  CurrentScratchDirectory scratch{"torvelix-compile"};
   const std::filesystem::path& directory = scratch.path();
-  std::filesystem::path previousDirectory;
 };

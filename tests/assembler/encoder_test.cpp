@@ -13,6 +13,7 @@
 #include "assembler/assembler.h"
 #include "assembler/emission.h"
 #include "assembler/tokenizer.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -130,22 +131,11 @@ TEST_F(EncoderConstants, ByNameAndSize) {
 // A scratch directory as the current one: file names are relative to it.
 class EncoderFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    directory_ =
-        std::filesystem::temp_directory_path() / ("torvelix-encoder-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
   void Write(const std::string& name, size_t size) {
     std::ofstream(directory_ / name, std::ios::binary) << std::string(size, '\x01');
   }
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  CurrentScratchDirectory scratch_{"torvelix-encoder"};
+  const std::filesystem::path& directory_ = scratch_.path();
 };
 
 TEST_F(EncoderFiles, MeasuresTheFile) {

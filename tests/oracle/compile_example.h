@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "assembler/assembler.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
+#include "scratch_directory.h"
 #include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
@@ -25,8 +27,7 @@ inline std::filesystem::path ExampleDirectory() {
 }
 
 struct ExampleCompilation {
-  std::filesystem::path previousDirectory;
-  std::filesystem::path scratchDirectory;
+  std::optional<CurrentScratchDirectory> scratch;
   HeadlessBackend backend;
 };
 
@@ -45,12 +46,8 @@ inline void AllocateLineStore(uint16_t pages) {
 // The output file's bytes; empty when none was written.
 inline std::vector<uint8_t> CompileExample(const std::string& name, bool gamePak) {
   ExampleCompilation& compilation = CurrentExampleCompilation();
-  compilation.previousDirectory = std::filesystem::current_path();
-  compilation.scratchDirectory =
-      std::filesystem::temp_directory_path() / ("torvelix-example-" + std::to_string(getpid()));
-  std::filesystem::remove_all(compilation.scratchDirectory);
-  std::filesystem::copy(ExampleDirectory(), compilation.scratchDirectory);
-  std::filesystem::current_path(compilation.scratchDirectory);
+  compilation.scratch.emplace("torvelix-example");
+  std::filesystem::copy(ExampleDirectory(), compilation.scratch->path());
   UseBackend(&compilation.backend);
   AllocateLineStore(8);
   ResetSourceFile();
@@ -63,9 +60,7 @@ inline std::vector<uint8_t> CompileExample(const std::string& name, bool gamePak
 }
 
 inline void EndExampleCompilation() {
-  ExampleCompilation& compilation = CurrentExampleCompilation();
-  std::filesystem::current_path(compilation.previousDirectory);
-  std::filesystem::remove_all(compilation.scratchDirectory);
+  CurrentExampleCompilation().scratch.reset();
 }
 
 inline int MessageCountNow() {

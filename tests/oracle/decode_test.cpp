@@ -15,6 +15,7 @@
 
 #include "assemble_line.h"
 #include "assembler/assembler.h"
+#include "scratch_directory.h"
 
 extern "C" {
 #include <mgba/internal/sm83/decoder.h>
@@ -300,24 +301,15 @@ std::vector<Form> AllForms() {
 class DecodeOracle : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    directory_ =
-        std::filesystem::temp_directory_path() / ("torvelix-oracle-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
     std::ofstream(directory_ / "TILES.BIN", std::ios::binary) << std::string(4096, '\x55');
     ConstantTable[1] = {"!SPEED", 0x3E, 1};
     ConstantTable[2] = {"!BASE", 0xC000, 2};
     ConstantCount = 2;
     IndexConstants();
   }
-  void TearDown() override {
-    ClearSymbolTables();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  void TearDown() override { ClearSymbolTables(); }
+  CurrentScratchDirectory scratch_{"torvelix-oracle"};
+  const std::filesystem::path& directory_ = scratch_.path();
 };
 
 TEST_F(DecodeOracle, EveryFormDecodesAsItsCpuInstruction) {

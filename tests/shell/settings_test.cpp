@@ -21,16 +21,11 @@ constexpr uint8_t DefaultTable[32] = {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
     ResetSessionState();
     ResetSettings();
     ResetFileFaults();
   }
-  void TearDown() override {
-    ResetFileFaults();
-    std::filesystem::current_path(previous);
-  }
+  void TearDown() override { ResetFileFaults(); }
 
   static void WriteFile(const std::string& bytes) {
     std::ofstream("TORVELIX.CFG", std::ios::binary) << bytes;
@@ -55,9 +50,8 @@ class SettingsTest : public ::testing::Test {
     EXPECT_EQ(SessionState.ColouredSyntax, 0);
   }
 
-  ScratchDirectory scratch{"torvelix-settings"};
+  CurrentScratchDirectory scratch{"torvelix-settings"};
   const std::filesystem::path& directory = scratch.path();
-  std::filesystem::path previous;
 };
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {

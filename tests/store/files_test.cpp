@@ -38,14 +38,16 @@ TEST_F(FilesTest, FindFileIgnoringCase) {
 
 TEST_F(FilesTest, BareNamesAreLookedForInTheCurrentDirectory) {
   WriteFile("hello.asm", "old");
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
-  std::string found = FindFileIgnoringCase("HELLO.ASM");
-  AtomicOutput output;
+  std::string found;
   std::string error;
-  bool saved = AtomicOpen(output, found, error) && AtomicWrite(output, "new", 3, error) &&
-               AtomicCommit(output, error);
-  std::filesystem::current_path(previous);
+  bool saved = false;
+  {
+    DirectoryChange inScratch(directory);
+    found = FindFileIgnoringCase("HELLO.ASM");
+    AtomicOutput output;
+    saved = AtomicOpen(output, found, error) && AtomicWrite(output, "new", 3, error) &&
+            AtomicCommit(output, error);
+  }
   EXPECT_EQ(found, "hello.asm");
   EXPECT_TRUE(saved) << error;
   EXPECT_EQ(ReadFile("hello.asm"), "new");

@@ -19,3 +19,13 @@ ScratchDirectory::~ScratchDirectory() {
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
+
+DirectoryChange::DirectoryChange(const std::filesystem::path& to)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(to);
+}
+
+DirectoryChange::~DirectoryChange() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}

@@ -1,5 +1,6 @@
 // A fresh directory under the system's temporary directory for one test,
-// removed with everything in it when the object goes.
+// removed with everything in it when the object goes; and the same made the
+// current directory, for code that names its files relative to it.
 #pragma once
 
 #include <filesystem>
@@ -17,4 +18,30 @@ class ScratchDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// Makes a directory the current one while the object lives; the directory
+// current before is current again when it goes.
+class DirectoryChange {
+ public:
+  explicit DirectoryChange(const std::filesystem::path& to);
+  ~DirectoryChange();
+  DirectoryChange(const DirectoryChange&) = delete;
+  DirectoryChange& operator=(const DirectoryChange&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A scratch directory that is the current directory while the object lives:
+// the previous one is current again before the scratch directory is removed.
+class CurrentScratchDirectory {
+ public:
+  explicit CurrentScratchDirectory(std::string_view prefix) : scratch_(prefix), change_(path()) {}
+
+  const std::filesystem::path& path() const { return scratch_.path(); }
+
+ private:
+  ScratchDirectory scratch_;
+  DirectoryChange change_;
 };

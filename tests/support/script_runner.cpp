@@ -33,13 +33,6 @@ void WriteStartingFiles(const std::filesystem::path& directory,
   }
 }
 
-// The program works in the current directory; the run gets its own.
-struct DirectoryChange {
-  std::filesystem::path previous = std::filesystem::current_path();
-  explicit DirectoryChange(const std::filesystem::path& to) { std::filesystem::current_path(to); }
-  ~DirectoryChange() { std::filesystem::current_path(previous); }
-};
-
 }  // namespace
 
 std::string ScriptResult::FileBytes(const std::string& name) const {
@@ -117,6 +110,7 @@ ScriptResult RunScript(const Script& script) {
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   {
+    // The program works in the current directory; the run gets its own.
     DirectoryChange change(directory->path());
     try {
       result.exitCode = RunTorvelix(static_cast<int>(arguments.size()), argv.data());
