@@ -2,12 +2,65 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "editor/analyzer.h"
 
 namespace {
+
+// A kind by its name; kind 0 after a bit operand is the bit number.
+std::string KindName(int entry) {
+  static const std::map<uint8_t, std::string> Names = {
+      {CodeRegisterB, "RegisterB"},
+      {CodeRegisterC, "RegisterC"},
+      {CodeRegisterD, "RegisterD"},
+      {CodeRegisterE, "RegisterE"},
+      {CodeRegisterH, "RegisterH"},
+      {CodeRegisterL, "RegisterL"},
+      {CodeIndirectHL, "IndirectHL"},
+      {CodeRegisterA, "RegisterA"},
+      {CodePairBC, "PairBC"},
+      {CodePairDE, "PairDE"},
+      {CodePairHL, "PairHL"},
+      {CodePairSP, "PairSP"},
+      {CodePairAF, "PairAF"},
+      {CodeIndirectBC, "IndirectBC"},
+      {CodeIndirectDE, "IndirectDE"},
+      {CodeAddress, "Address"},
+      {CodeHighAddress, "HighAddress"},
+      {CodeHexByte, "HexByte"},
+      {CodeDecByte, "DecByte"},
+      {CodeBinByte, "BinByte"},
+      {CodeHexWord, "HexWord"},
+      {CodeDecWord, "DecWord"},
+      {CodeBinWord, "BinWord"},
+      {CodeString, "String"},
+      {CodeOpcode, "Opcode"},
+      {CodeDirective, "Directive"},
+      {CodeLabelDefinition, "LabelDefinition"},
+      {CodeLabelReference, "LabelReference"},
+      {CodeConstant, "Constant"},
+      {KindVariable, "Variable"},
+      {CodeBitOperandB, "BitOperandB"},
+      {CodeBitOperandB + 1, "BitOperandC"},
+      {CodeBitOperandB + 2, "BitOperandD"},
+      {CodeBitOperandB + 3, "BitOperandE"},
+      {CodeBitOperandB + 4, "BitOperandH"},
+      {CodeBitOperandB + 5, "BitOperandL"},
+      {CodeBitOperandA, "BitOperandA"},
+      {KindComma, "Comma"},
+      {KindEmpty, "Empty"},
+      {KindUnknown, "Unknown"},
+  };
+  uint8_t kind = TokenTable[entry].kind;
+  uint8_t before = entry > 1 ? TokenTable[entry - 1].kind : KindEmpty;
+  if (kind == KindBitNumber && before >= CodeBitOperandB && before <= CodeBitOperandA)
+    return "BitNumber";
+  auto name = Names.find(kind);
+  return name != Names.end() ? name->second : std::to_string(kind);
+}
 
 // The entries 1 to TokenCount (plus one more when asked) as
 // "text/kind/value" separated by " | ".
@@ -16,7 +69,7 @@ std::string DescribeTokens(int extra) {
   for (int i = 1; i <= TokenCount + extra && i <= TokenSlots; ++i) {
     if (i > 1)
       text += " | ";
-    text += std::string(TokenTable[i].text) + "/" + std::to_string(TokenTable[i].kind) + "/" +
+    text += std::string(TokenTable[i].text) + "/" + KindName(i) + "/" +
             std::to_string(TokenTable[i].value);
   }
   return text;
@@ -45,52 +98,58 @@ void ExpectTokens(const std::vector<TokenCase>& cases) {
 
 TEST(TokenizeLine, OperandsAndSeparators) {
   ExpectTokens({
-      {"A,B", 3, "A/7/0 | ,/253/0 | B/0/0 | /254/0"},
-      {"A ,  B", 3, "A/7/0 | ,/253/0 | B/0/0 | /254/0"},
-      {"mov A,3Eh ; load", 4, "mov/50/0 | A/7/0 | ,/253/0 | 3Eh/30/62 | /254/0"},
-      {"mov [HL],[BC]", 4, "mov/50/0 | [HL]/6/0 | ,/253/0 | [BC]/15/0 | /254/0"},
-      {"ld SP,[DE]", 4, "ld/50/0 | SP/13/0 | ,/253/0 | [DE]/16/0 | /254/0"},
-      {"mov A,[FF44h]", 4, "mov/50/0 | A/7/0 | ,/253/0 | [FF44h]/21/65348 | /254/0"},
-      {"mov [C000h],A", 4, "mov/50/0 | [C000h]/20/49152 | ,/253/0 | A/7/0 | /254/0"},
-      {"", 0, "/254/0"},
-      {"   ; only a comment", 0, "/254/0"},
+      {"A,B", 3, "A/RegisterA/0 | ,/Comma/0 | B/RegisterB/0 | /Empty/0"},
+      {"A ,  B", 3, "A/RegisterA/0 | ,/Comma/0 | B/RegisterB/0 | /Empty/0"},
+      {"mov A,3Eh ; load", 4,
+       "mov/Opcode/0 | A/RegisterA/0 | ,/Comma/0 | 3Eh/HexByte/62 | /Empty/0"},
+      {"mov [HL],[BC]", 4,
+       "mov/Opcode/0 | [HL]/IndirectHL/0 | ,/Comma/0 | [BC]/IndirectBC/0 | /Empty/0"},
+      {"ld SP,[DE]", 4, "ld/Opcode/0 | SP/PairSP/0 | ,/Comma/0 | [DE]/IndirectDE/0 | /Empty/0"},
+      {"mov A,[FF44h]", 4,
+       "mov/Opcode/0 | A/RegisterA/0 | ,/Comma/0 | [FF44h]/HighAddress/65348 | /Empty/0"},
+      {"mov [C000h],A", 4,
+       "mov/Opcode/0 | [C000h]/Address/49152 | ,/Comma/0 | A/RegisterA/0 | /Empty/0"},
+      {"", 0, "/Empty/0"},
+      {"   ; only a comment", 0, "/Empty/0"},
   });
 }
 
 TEST(TokenizeLine, Literals) {
   ExpectTokens({
-      {"064d", 1, "064d/31/64 | /254/0"},
-      {"10010001b", 1, "10010001b/32/145 | /254/0"},
-      {"C000h", 1, "C000h/35/49152 | /254/0"},
-      {"49152d", 1, "49152d/36/49152 | /254/0"},
-      {"1100000000000000b", 1, "1100000000000000b/37/49152 | /254/0"},
+      {"064d", 1, "064d/DecByte/64 | /Empty/0"},
+      {"10010001b", 1, "10010001b/BinByte/145 | /Empty/0"},
+      {"C000h", 1, "C000h/HexWord/49152 | /Empty/0"},
+      {"49152d", 1, "49152d/DecWord/49152 | /Empty/0"},
+      {"1100000000000000b", 1, "1100000000000000b/BinWord/49152 | /Empty/0"},
       {"C000h,49152d,01h", 5,
-       "C000h/35/49152 | ,/253/0 | 49152d/36/49152 | ,/253/0 | 01h/30/1 | /254/0"},
+       "C000h/HexWord/49152 | ,/Comma/0 | 49152d/DecWord/49152 | ,/Comma/0 | 01h/HexByte/1 | "
+       "/Empty/0"},
   });
 }
 
 TEST(TokenizeLine, BitOperandLeavesItsNumberInTheNextEntry) {
   ExpectTokens({
-      {"set H.7", 2, "set/50/0 | H.b/104/0 | /0/7"},
-      {"bit A.0", 2, "bit/50/0 | A.b/107/0 | /0/0"},
+      {"set H.7", 2, "set/Opcode/0 | H.b/BitOperandH/0 | /BitNumber/7"},
+      {"bit A.0", 2, "bit/Opcode/0 | A.b/BitOperandA/0 | /BitNumber/0"},
       // a following token takes the bit number's entry
-      {"set H.7,A", 4, "set/50/0 | H.b/104/0 | ,/253/0 | A/7/0 | /254/0"},
+      {"set H.7,A", 4, "set/Opcode/0 | H.b/BitOperandH/0 | ,/Comma/0 | A/RegisterA/0 | /Empty/0"},
   });
 }
 
 TEST(TokenizeLine, WordsAndNames) {
   ExpectTokens({
-      {"jmp @Loop", 2, "jmp/50/0 | @LOOP/71/0 | /254/0"},
-      {"Loop:", 1, "LOOP:/70/0 | /254/0"},
-      {".equ !Speed 03h", 3, ".equ/60/0 | !SPEED/80/0 | 03h/30/3 | /254/0"},
-      {"?count", 1, "?COUNT/81/0 | /254/0"},
-      {"nop junk", 1, "nop/50/0 | junk/255/0"},
-      {"nop junk more", 3, "nop/50/0 | junk/255/0 | more/255/0 | /254/0"},
-      {"nop A junk", 2, "nop/50/0 | A/7/0 | junk/255/0"},
-      {"junk", 0, "junk/255/0"},
-      {"@a,@b", 3, "@A/71/0 | ,/253/0 | @B/71/0 | /254/0"},
-      {".dt \"a, b\",0Dh", 4, ".dt/60/0 | \"a, b\"/40/0 | ,/253/0 | 0Dh/30/13 | /254/0"},
-      {".dt \"\"", 2, ".dt/60/0 | \"\"/40/0 | /254/0"},
+      {"jmp @Loop", 2, "jmp/Opcode/0 | @LOOP/LabelReference/0 | /Empty/0"},
+      {"Loop:", 1, "LOOP:/LabelDefinition/0 | /Empty/0"},
+      {".equ !Speed 03h", 3, ".equ/Directive/0 | !SPEED/Constant/0 | 03h/HexByte/3 | /Empty/0"},
+      {"?count", 1, "?COUNT/Variable/0 | /Empty/0"},
+      {"nop junk", 1, "nop/Opcode/0 | junk/Unknown/0"},
+      {"nop junk more", 3, "nop/Opcode/0 | junk/Unknown/0 | more/Unknown/0 | /Empty/0"},
+      {"nop A junk", 2, "nop/Opcode/0 | A/RegisterA/0 | junk/Unknown/0"},
+      {"junk", 0, "junk/Unknown/0"},
+      {"@a,@b", 3, "@A/LabelReference/0 | ,/Comma/0 | @B/LabelReference/0 | /Empty/0"},
+      {".dt \"a, b\",0Dh", 4,
+       ".dt/Directive/0 | \"a, b\"/String/0 | ,/Comma/0 | 0Dh/HexByte/13 | /Empty/0"},
+      {".dt \"\"", 2, ".dt/Directive/0 | \"\"/String/0 | /Empty/0"},
   });
 }
 
@@ -98,22 +157,25 @@ TEST(TokenizeLine, TextsAreCutTo40Characters) {
   using namespace std::string_literals;
   std::string inner(45, 'x');
   ExpectTokens({
-      {".dt \""s + inner + "\"", 2, ".dt/60/0 | \""s + std::string(39, 'x') + "/40/0 | /254/0"},
-      {"@"s + std::string(50, 'y'), 1, "@"s + std::string(39, 'Y') + "/71/0 | /254/0"},
+      {".dt \""s + inner + "\"", 2,
+       ".dt/Directive/0 | \""s + std::string(39, 'x') + "/String/0 | /Empty/0"},
+      {"@"s + std::string(50, 'y'), 1,
+       "@"s + std::string(39, 'Y') + "/LabelReference/0 | /Empty/0"},
   });
 }
 
 TEST(TokenizeLine, Column78NeverJoinsARun) {
   ExpectTokens({
-      {std::string(75, ' ') + "nop", 1, "no/50/0 | /254/0"},
-      {std::string(74, ' ') + "A,@x", 3, "A/7/0 | ,/253/0 | @/71/0 | /254/0"},
-      {std::string(75, ' ') + "A,B", 3, "A/7/0 | ,/253/0 | B/0/0 | /254/0"},
+      {std::string(75, ' ') + "nop", 1, "no/Opcode/0 | /Empty/0"},
+      {std::string(74, ' ') + "A,@x", 3,
+       "A/RegisterA/0 | ,/Comma/0 | @/LabelReference/0 | /Empty/0"},
+      {std::string(75, ' ') + "A,B", 3, "A/RegisterA/0 | ,/Comma/0 | B/RegisterB/0 | /Empty/0"},
   });
 }
 
 TEST(TokenizeLine, EveryCallClearsTheTable) {
   Tokenize("mov A,B");
-  ExpectTokens({{"nop", 1, "nop/50/0 | /254/0"}});
+  ExpectTokens({{"nop", 1, "nop/Opcode/0 | /Empty/0"}});
   EXPECT_TRUE(TokenTable[3].text.empty());
   EXPECT_EQ(TokenTable[3].kind, KindEmpty);
 }
