@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every test twice: in a
-# normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what the tests need, checks that every source file is formatted,
+# then builds with warnings as errors and runs every test twice: in a normal
+# build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 jobs=$(nproc)
 status=0
+check_format() {
+  if ! find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror; then
+    echo "Formatting differs from .clang-format: run clang-format -i on the files named above." >&2
+    status=1
+  fi
+}
 run_suite() {
   local dir=$1
   shift
@@ -15,8 +23,9 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
 }
 
-run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIX_BENCH=ON
+check_format
+run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIX_BENCH=ON -DTORVELIX_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORVELIX_SANITIZE=ON
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORVELIX_SANITIZE=ON -DTORVELIX_WERROR=ON
 exit $status
