@@ -1,8 +1,7 @@
 #include "platform/key_decoder.h"
 
-#include <curses.h>
-
 #include <array>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -251,52 +250,45 @@ KeyEvent DecodeCursesKeyCode(int code) {
   int index = code - FirstSequenceKeyCode();
   if (index >= 0 && index < TerminalSequences.count)
     return TerminalSequences.entries[index].event;
-  if (code >= KEY_F(1) && code <= KEY_F(12))
-    return NamedKey(static_cast<BaseKey>(static_cast<int>(BaseKey::F1) + code - KEY_F(1)));
-  switch (code) {
-    case KEY_UP:
-      return NamedKey(BaseKey::Up);
-    case KEY_DOWN:
-      return NamedKey(BaseKey::Down);
-    case KEY_LEFT:
-      return NamedKey(BaseKey::Left);
-    case KEY_RIGHT:
-      return NamedKey(BaseKey::Right);
-    case KEY_HOME:
-    case KEY_A1:  // keypad 7
-      return NamedKey(BaseKey::Home);
-    case KEY_END:
-    case KEY_C1:  // keypad 1
-      return NamedKey(BaseKey::End);
-    case KEY_PPAGE:
-    case KEY_A3:  // keypad 9
-      return NamedKey(BaseKey::PageUp);
-    case KEY_NPAGE:
-    case KEY_C3:  // keypad 3
-      return NamedKey(BaseKey::PageDown);
-    case KEY_IC:
-      return NamedKey(BaseKey::Insert);
-    case KEY_DC:
-      return NamedKey(BaseKey::Delete);
-    case KEY_BTAB:
-      return NamedKey(BaseKey::Tab, Modifier::Shift);
-    case KEY_BACKSPACE:
-      return CharacterKey(0x08);
-    case KEY_ENTER:
-      return CharacterKey(0x0D);
-    case KEY_RESIZE:
-      return KeyEvent{KeyEvent::Kind::Resize};
-    default:
-      return KeyEvent{};
+  const LibraryKeyCodesRecord& library = LibraryKeyCodes;
+  for (int n = 0; n < 12; ++n) {
+    if (code == library.function[n])
+      return NamedKey(static_cast<BaseKey>(static_cast<int>(BaseKey::F1) + n));
   }
+  const std::pair<int, KeyEvent> named[] = {
+      {library.up, NamedKey(BaseKey::Up)},
+      {library.down, NamedKey(BaseKey::Down)},
+      {library.left, NamedKey(BaseKey::Left)},
+      {library.right, NamedKey(BaseKey::Right)},
+      {library.home, NamedKey(BaseKey::Home)},
+      {library.keypad7, NamedKey(BaseKey::Home)},
+      {library.end, NamedKey(BaseKey::End)},
+      {library.keypad1, NamedKey(BaseKey::End)},
+      {library.pageUp, NamedKey(BaseKey::PageUp)},
+      {library.keypad9, NamedKey(BaseKey::PageUp)},
+      {library.pageDown, NamedKey(BaseKey::PageDown)},
+      {library.keypad3, NamedKey(BaseKey::PageDown)},
+      {library.insert, NamedKey(BaseKey::Insert)},
+      {library.del, NamedKey(BaseKey::Delete)},
+      {library.backTab, NamedKey(BaseKey::Tab, Modifier::Shift)},
+      {library.backspace, CharacterKey(0x08)},
+      {library.enter, CharacterKey(0x0D)},
+      {library.resize, KeyEvent{KeyEvent::Kind::Resize}},
+  };
+  for (const auto& [libraryCode, event] : named) {
+    if (code == libraryCode)
+      return event;
+  }
+  return KeyEvent{};
 }
 
 }  // namespace
 
 const TerminalSequenceTable TerminalSequences = BuildTerminalSequences();
+LibraryKeyCodesRecord LibraryKeyCodes;
 
 int FirstSequenceKeyCode() {
-  return KEY_MAX + 1;
+  return LibraryKeyCodes.firstFree;
 }
 
 KeyEvent DecodeCursesInput(bool isKeyCode, uint32_t value) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -82,6 +83,19 @@ struct TerminalSequenceTable {
   int count = 0;
 };
 extern const TerminalSequenceTable TerminalSequences;
+
+// The terminal library's codes of the keys it names itself. Only the
+// terminal backend includes the library: it fills this record before it
+// reads the first key (UseCursesKeyCodes). No key code is 0.
+struct LibraryKeyCodesRecord {
+  int up = 0, down = 0, left = 0, right = 0;
+  int home = 0, end = 0, pageUp = 0, pageDown = 0, insert = 0, del = 0;
+  int keypad7 = 0, keypad1 = 0, keypad9 = 0, keypad3 = 0;
+  int function[12] = {};  // F1 to F12
+  int backTab = 0, backspace = 0, enter = 0, resize = 0;
+  int firstFree = std::numeric_limits<int>::max();  // the first code above the library's own
+};
+extern LibraryKeyCodesRecord LibraryKeyCodes;
 
 // The first key code above the terminal library's own ones.
 int FirstSequenceKeyCode();

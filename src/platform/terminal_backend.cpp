@@ -266,6 +266,7 @@ void SetUpColours() {
 // Registers every modified-key sequence under its own code, also those that
 // terminfo already names, so each decodes through one table.
 void RegisterTerminalSequences() {
+  UseCursesKeyCodes();
   for (int i = 0; i < TerminalSequences.count; ++i) {
     define_key(TerminalSequences.entries[i].text, FirstSequenceKeyCode() + i);
   }
@@ -638,6 +639,31 @@ void ActOnSignalRequests() {
 }
 
 }  // namespace
+
+void UseCursesKeyCodes() {
+  LibraryKeyCodesRecord& codes = LibraryKeyCodes;
+  codes.up = KEY_UP;
+  codes.down = KEY_DOWN;
+  codes.left = KEY_LEFT;
+  codes.right = KEY_RIGHT;
+  codes.home = KEY_HOME;
+  codes.end = KEY_END;
+  codes.pageUp = KEY_PPAGE;
+  codes.pageDown = KEY_NPAGE;
+  codes.insert = KEY_IC;
+  codes.del = KEY_DC;
+  codes.keypad7 = KEY_A1;
+  codes.keypad1 = KEY_C1;
+  codes.keypad9 = KEY_A3;
+  codes.keypad3 = KEY_C3;
+  for (int n = 0; n < 12; ++n)
+    codes.function[n] = KEY_F(n + 1);
+  codes.backTab = KEY_BTAB;
+  codes.backspace = KEY_BACKSPACE;
+  codes.enter = KEY_ENTER;
+  codes.resize = KEY_RESIZE;
+  codes.firstFree = KEY_MAX + 1;
+}
 
 PlatformBackend* TheTerminal() {
   return &TheTerminalBackend;

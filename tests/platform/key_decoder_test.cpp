@@ -7,7 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal_backend.h"
+
 namespace {
+
+// The decoder reads the terminal library's key codes from the record that
+// the terminal backend fills.
+class KeyDecoder : public ::testing::Test {
+ protected:
+  void SetUp() override { UseCursesKeyCodes(); }
+};
 
 std::string Printable(std::string_view bytes) {
   std::string out;
@@ -63,7 +72,7 @@ constexpr SequenceCase SequenceCases[] = {
     {"\033OM", 13, 0x1C},   {"\033Op", '0', 0},      {"\033Ok", '+', 0},
 };
 
-TEST(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
+TEST_F(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
   for (const SequenceCase& c : SequenceCases) {
     const TerminalSequence* entry = FindSequence(c.sequence);
     ASSERT_NE(entry, nullptr) << "not registered: " << Printable(c.sequence);
@@ -74,7 +83,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
 
 // The terminal library matches sequences in a tree: a sequence that is the
 // start of another, or registered twice, would swallow or hide keys.
-TEST(KeyDecoder, NoTerminalSequenceIsThePrefixOfAnother) {
+TEST_F(KeyDecoder, NoTerminalSequenceIsThePrefixOfAnother) {
   ASSERT_GT(TerminalSequences.count, 0);
   for (int i = 0; i < TerminalSequences.count; ++i) {
     std::string_view a = TerminalSequences.entries[i].text;
@@ -94,7 +103,7 @@ struct KeyCodeCase {
   std::optional<BiosKey> expected;
 };
 
-TEST(KeyDecoder, CursesKeyCodesGiveTheirPcKeys) {
+TEST_F(KeyDecoder, CursesKeyCodesGiveTheirPcKeys) {
   const KeyCodeCase cases[] = {
       {KEY_UP, BiosKey{0, 0x48}},
       {KEY_DOWN, BiosKey{0, 0x50}},
@@ -126,7 +135,7 @@ TEST(KeyDecoder, CursesKeyCodesGiveTheirPcKeys) {
   }
 }
 
-TEST(KeyDecoder, RegisteredCodesDecodeToTheirSequence) {
+TEST_F(KeyDecoder, RegisteredCodesDecodeToTheirSequence) {
   for (int i = 0; i < TerminalSequences.count; ++i) {
     EXPECT_EQ(DecodeCursesInput(true, FirstSequenceKeyCode() + i),
               TerminalSequences.entries[i].event)
@@ -140,7 +149,7 @@ struct CharacterCase {
   std::optional<BiosKey> expected;
 };
 
-TEST(KeyDecoder, TypedCharactersGiveCodePage437Keys) {
+TEST_F(KeyDecoder, TypedCharactersGiveCodePage437Keys) {
   const CharacterCase cases[] = {
       {0x7F, BiosKey{8, 0x0E}},  {0x08, BiosKey{8, 0x0E}}, {0x0D, BiosKey{13, 0x1C}},
       {0x0A, BiosKey{13, 0x1C}}, {0x09, BiosKey{9, 0x0F}}, {0x1B, BiosKey{27, 0x01}},
@@ -158,7 +167,7 @@ TEST(KeyDecoder, TypedCharactersGiveCodePage437Keys) {
 
 // What follows an Esc at once, as the terminal library hands it over, and
 // the PC key of the pair: the Alt form, never the plain key after an Esc.
-TEST(KeyDecoder, EscapeWithAKeyIsItsAltForm) {
+TEST_F(KeyDecoder, EscapeWithAKeyIsItsAltForm) {
   struct Case {
     bool isKeyCode;
     uint32_t value;
