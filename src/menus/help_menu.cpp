@@ -43,7 +43,7 @@ constexpr BoxLine AboutLines[] = {
 
 // The boxes stand in the middle of the screen at either row count.
 int BoxTop() {
-  return SessionState.ScreenRows == 25 ? 7 : 18;
+  return ScreenHeight == 25 ? 7 : 18;
 }
 
 void WaitForEnterOrEsc() {

@@ -8,7 +8,6 @@
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
-#include "state/session.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ void DrawHelpHints(int bottom) {
 }
 
 void ShowHelpPage(const HelpPage& page) {
-  int rows = SessionState.ScreenRows;
+  int rows = ScreenHeight;
   SaveScreen(0);
   SetForeground(1, 1, ScreenColumns, 1, Cyan);
   DrawFrame(1, 2, ScreenColumns, rows - 1, ViewerAttribute, DoubleFrame, true, false, " Help ",
