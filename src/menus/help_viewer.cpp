@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view TopicHeader = "[topic]";
 constexpr std::string_view TopicEnd = "[end]";
-constexpr int TopicNameStart = 10;  // the character after [topic] and the blank and quote
+constexpr int TopicNameStart = 10;   // the character after [topic] and the blank and quote
 constexpr uint8_t EndOfText = 0x1A;  // Ctrl+Z ends a DOS text file
 
 constexpr uint8_t ViewerAttribute = 0x1F;
