@@ -10,6 +10,8 @@
 #include <string>
 
 #include "assembler/assembler.h"
+#include "assembler/batch_source.h"
+#include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
@@ -86,6 +88,30 @@ void BM_LoadSourceQuietly(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(LoadReport.linesLoaded);
 }
 
+// The batch assembler's reading: the file into its buffer and its lines found.
+void BM_ReadBatchSource(benchmark::State& state) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
+  for (auto _ : state)
+    ReadBatchSource();
+  state.counters["lines"] = static_cast<double>(LoadReport.linesLoaded);
+}
+
+// CompileSource reading the lines from the batch assembler's view of the file.
+void BM_CompileBatchSource(benchmark::State& state) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
+  ReadBatchSource();
+  CompileFromBatchSource();
+  for (auto _ : state)
+    CompileSource(true);
+  CompileFromStore();
+  if (SessionState.MessageCount != 0)
+    state.SkipWithError(MessageList[1].c_str());
+}
+
 // Pass 1 and pass 2 alone, each from the state CompileSource gives it.
 void StartCompilation() {
   LocationCounter = 0;
@@ -131,5 +157,7 @@ void BM_CompileSourceSubroutine(benchmark::State& state) {
 BENCHMARK(BM_CompileSourceGamePak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileSourceSubroutine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSourceQuietly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBatchSource)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileBatchSource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pass1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveLabels)->Unit(benchmark::kMillisecond);

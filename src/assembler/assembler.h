@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "assembler/emission.h"
+#include "assembler/tokenizer.h"
+
 constexpr int LabelSlots = 128;
 constexpr int ConstantSlots = 500;
 constexpr int VariableSlots = 500;
@@ -45,6 +48,18 @@ inline bool IsSameName(const std::string& stored, std::string_view name) {
          std::string_view(stored) == name;
 }
 
+// The label operands of the lines pass 1 read, in source order, for pass 2
+// to pair with the placeholders in the image. A compilation that reaches
+// pass 2 placed each one's opcode at an address of its own, so the image
+// bounds how many there can be; any beyond come with a message.
+struct LabelOperandEntry {
+  int32_t line = 0;
+  TokenText operand;  // "@" and the name
+};
+constexpr int LabelOperandSlots = RomSize;
+extern LabelOperandEntry LabelOperands[LabelOperandSlots];
+extern int32_t LabelOperandCount;
+
 // Adds LinePrefix + text to the message list.
 void AddLineMessage(std::string_view text);
 // ": Too many stuff on line." when TokenCount exceeds limit.
@@ -55,14 +70,15 @@ void CompileSource(bool gamePak);
 
 // The compilation's line count, the last non-blank line.
 extern int32_t CompiledLineCount;
-// Empties the three symbol tables.
+// Empties the three symbol tables and the label operands.
 void ClearSymbolTables();
 // One constant by the full token text (names are stored cut, so a longer
 // name is never found), through an index that pass 1 keeps; code that fills
 // ConstantTable itself calls IndexConstants afterwards.
 const ConstantEntry* FindConstant(std::string_view name);
 void IndexConstants();
-// Empties the tables, the image, the messages and the output state, for tests.
+// Empties the tables, the image, the messages and the output state, and
+// compiles from the store again, for tests.
 void ResetAssembler();
 
 // Pass 1 over lines 1 to CompiledLineCount.

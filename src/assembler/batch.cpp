@@ -6,19 +6,15 @@
 
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
+#include "assembler/batch_source.h"
 #include "assembler/emission.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
 #include "state/session.h"
-#include "store/ems.h"
-#include "store/line_store.h"
 #include "store/source_file.h"
 
 namespace {
-
-// The largest store the editor offers: 256 pages of 210 lines.
-constexpr uint16_t BatchStorePages = 256;
 
 constexpr std::string_view UsageText =
     "usage: torvelix-asm [--bin] [-v] NAME\n"
@@ -81,25 +77,15 @@ void EchoStatusText(std::string_view text) {
   PrintLine(stdout, text);
 }
 
-bool AllocateBatchStore() {
-  InitEms();
-  if (AllocateStore(BatchStorePages))
-    return true;
-  PrintFailure("cannot allocate the line store: " + EmsErrorText());
-  return false;
-}
-
 // The editor's warning about a cut source; a source with more lines than
-// the store holds is not assembled at all. The store is blanked after the
-// load, and only past the lines it wrote: the same text as clearing it all
-// first, as the editor does, without writing every line twice.
-bool LoadWholeSource() {
-  LoadSourceQuietly();
-  if (LoadReport.failed) {
+// the largest store holds is not assembled at all.
+bool ReadWholeSource(std::string_view name) {
+  BaseName = MakeBaseName(name);
+  LocateSourceAsTyped(name);
+  if (!ReadBatchSource()) {
     PrintFailure("cannot read " + SourcePath + ": " + LoadReport.failure);
     return false;
   }
-  ClearLinesAfter(LoadReport.linesLoaded);
   bool whole = LoadReport.linesNotLoaded == 0;
   for (const std::string& line :
        LoadCutWarning(whole ? "The text is assembled as loaded." : "Nothing is assembled."))
@@ -108,8 +94,9 @@ bool LoadWholeSource() {
 }
 
 int Assemble(const BatchOptions& options) {
-  if (!LoadBatchSource(options.name))
+  if (!ReadWholeSource(options.name))
     return BatchFailure;
+  CompileFromBatchSource();
   if (options.verbose)
     StatusTextEcho = EchoStatusText;
   CompileSource(options.gamePak);
@@ -126,14 +113,6 @@ int Assemble(const BatchOptions& options) {
 }
 
 }  // namespace
-
-bool LoadBatchSource(std::string_view name) {
-  if (!AllocateBatchStore())
-    return false;
-  BaseName = MakeBaseName(name);
-  LocateSourceAsTyped(name);
-  return LoadWholeSource();
-}
 
 int RunBatchAssembler(int argc, char** argv) {
   BatchOptions options = ParseArguments(argc, argv);

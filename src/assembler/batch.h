@@ -13,8 +13,3 @@ constexpr int BatchSourceErrors = 1;
 constexpr int BatchFailure = 2;
 
 int RunBatchAssembler(int argc, char** argv);
-
-// The batch assembler's store of 256 pages with NAME.ASM loaded into it and
-// BaseName set; false, the reason printed on stderr, when the store cannot
-// be had or the source cannot be read whole.
-bool LoadBatchSource(std::string_view name);

@@ -1,8 +1,8 @@
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
+#include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "state/session.h"
-#include "store/line_store.h"
 #include "store/source_file.h"
 
 namespace {
@@ -31,7 +31,7 @@ void CompileSource(bool gamePak) {
     ReserveChecksumBytes();
   ShowStatusText(CompilingRow, "Compiling...");
   ClearSymbolTables();
-  CompiledLineCount = FindLastUsedLine();
+  CompiledLineCount = CompiledLines.lastUsed();
   LastUsedLine = CompiledLineCount;
   ShowLineCountText(Pass1LineRow, CompiledLineCount);
   RunPass1();
@@ -51,6 +51,7 @@ void CompileSource(bool gamePak) {
 }
 
 void ResetAssembler() {
+  CompileFromStore();
   ClearImageAndMessages();
   ClearSymbolTables();
   CompiledLineCount = 0;

@@ -5,6 +5,7 @@
 
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
+#include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "assembler/encoder.h"
 #include "assembler/include_files.h"
@@ -22,6 +23,9 @@ VariableEntry VariableTable[VariableSlots + 1];
 uint16_t LabelCount = 0;
 uint16_t ConstantCount = 0;
 uint16_t VariableCount = 0;
+
+LabelOperandEntry LabelOperands[LabelOperandSlots];
+int32_t LabelOperandCount = 0;
 
 bool LineRecognised = false;
 std::string LinePrefix;
@@ -236,6 +240,13 @@ bool HandleDirective() {
   return true;
 }
 
+void RecordLabelOperand(int32_t number) {
+  const Token* operand = LabelOperand();
+  if (operand == nullptr || LabelOperandCount == LabelOperandSlots)
+    return;
+  LabelOperands[LabelOperandCount++] = {number, operand->text};
+}
+
 void WritePendingPrefix() {
   if (PendingPrefixLine == 0)
     return;
@@ -246,15 +257,17 @@ void WritePendingPrefix() {
 void HandleLine(int32_t number) {
   ShowPassProgress(Pass1LineRow, number);
   LineRecognised = false;
-  const SourceLine& line = LineInPlace(number);
+  std::string_view text = CompiledLines.text(number);
   PendingPrefixLine = number;
   // Blank and comment lines are most of a source and hold nothing to do.
-  if (HoldsNoTokens(line)) {
+  if (HoldsNoTokens(text)) {
     ClearTokenTable();
     return;
   }
+  SourceLine line = MakeLine(text);
   AnalyzeLine(line);
   TokenizeLine(line);
+  RecordLabelOperand(number);
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
   if (TokenCount == 0 && TokenTable[1].kind == KindEmpty)
@@ -311,6 +324,7 @@ void ClearSymbolTables() {
   LabelCount = 0;
   ConstantCount = 0;
   VariableCount = 0;
+  LabelOperandCount = 0;
   ClearNameIndex(ConstantIndex);
 }
 

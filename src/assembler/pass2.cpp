@@ -4,12 +4,9 @@
 #include "assembler/assembler.h"
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
-#include "assembler/encoder.h"
 #include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
-#include "editor/analyzer.h"
 #include "screen/helpers.h"
-#include "store/line_store.h"
 
 namespace {
 
@@ -21,25 +18,18 @@ void ShowProgressThrough(int row, int32_t after, int32_t to, uint8_t attribute =
     ShowPassProgress(row, line, attribute);
 }
 
-// Reads forward from the line after lineCounter to the next line carrying a
-// label operand; nullptr when the source ends first.
-const Token* NextLabelOperand(int32_t& lineCounter) {
-  while (lineCounter < CompiledLineCount) {
-    // A label reference is a word that begins with "@": a line without one
-    // carries no label operand and is neither copied nor analysed.
-    int32_t next = NextLineContaining(lineCounter, CompiledLineCount, '@');
-    int32_t reached = next != 0 ? next : CompiledLineCount;
-    ShowProgressThrough(LabelsLineRow, lineCounter, reached);
-    lineCounter = reached;
-    if (next == 0)
-      return nullptr;
-    const SourceLine& line = LineInPlace(lineCounter);
-    AnalyzeLine(line);
-    TokenizeLine(line);
-    if (const Token* operand = LabelOperand())
-      return operand;
+// The next label operand after the line lineCounter, the step's progress
+// shown up to its line; nullptr when the source ends first.
+const LabelOperandEntry* NextLabelOperand(int32_t& lineCounter, int32_t& taken) {
+  if (taken == LabelOperandCount) {
+    ShowProgressThrough(LabelsLineRow, lineCounter, CompiledLineCount);
+    lineCounter = CompiledLineCount;
+    return nullptr;
   }
-  return nullptr;
+  const LabelOperandEntry& entry = LabelOperands[taken++];
+  ShowProgressThrough(LabelsLineRow, lineCounter, entry.line);
+  lineCounter = entry.line;
+  return &entry;
 }
 
 // The labels by name, made from LabelTable when the step starts.
@@ -73,20 +63,22 @@ void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t lin
 }  // namespace
 
 // The placeholders are paired with the source's label operands in order:
-// the image is walked upwards while the source is read forward once.
+// the image is walked upwards while pass 1's record of the operands is
+// taken forward once.
 void ResolveLabels() {
   ShowStatusText(LabelsRow, "Compiling labels,jumps and calls...");
   ShowLineCountText(LabelsLineRow, CompiledLineCount);
   IndexLabels();
   int32_t lineCounter = 0;
+  int32_t taken = 0;
   for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
     if (!IsLabelOpcode(address))
       continue;
-    const Token* operand = NextLabelOperand(lineCounter);
-    if (operand == nullptr)
+    const LabelOperandEntry* entry = NextLabelOperand(lineCounter, taken);
+    if (entry == nullptr)
       break;
-    FillLabelAddress(static_cast<uint16_t>(address), std::string_view(operand->text).substr(1),
-                     lineCounter);
+    FillLabelAddress(static_cast<uint16_t>(address), std::string_view(entry->operand).substr(1),
+                     entry->line);
   }
   ShowLinesReached(LabelsLineRow, CompiledLineCount, CompiledLineCount);
 }

@@ -203,21 +203,26 @@ int TextEnd(const SourceLine& text) {
   return last == 0 ? 0 : last + 1;
 }
 
-// The first column that is not a blank, or 0 for a blank line, found
-// eight columns at a time.
-int TextStart(const SourceLine& text) {
+// The offset of the first character that is not a blank, or the size of
+// text when there is none, found eight characters at a time.
+size_t FirstNonBlank(std::string_view text) {
   constexpr uint64_t EightBlanks = 0x2020202020202020;
-  constexpr int WordWidth = 8;
-  constexpr int LastWord = LineWidth - WordWidth;
-  // The last word overlaps the one before, whose columns are blanks by then.
-  for (int offset = 0;; offset = std::min(offset + WordWidth, LastWord)) {
+  size_t at = 0;
+  for (; at + sizeof EightBlanks <= text.size(); at += sizeof EightBlanks) {
     uint64_t word;
-    std::memcpy(&word, text.data() + offset, sizeof word);
+    std::memcpy(&word, text.data() + at, sizeof word);
     if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
-      return offset + std::countr_zero(nonBlanks) / 8 + 1;
-    if (offset == LastWord)
-      return 0;
+      return at + std::countr_zero(nonBlanks) / 8;
   }
+  while (at < text.size() && text[at] == ' ')
+    ++at;
+  return at;
+}
+
+// The first column that is not a blank, or 0 for a blank line.
+int TextStart(const SourceLine& text) {
+  size_t start = FirstNonBlank(LineText(text));
+  return start == LineWidth ? 0 : static_cast<int>(start) + 1;
 }
 
 // Steps that cover "columns 1 to the text end" include the blank just after
@@ -496,9 +501,9 @@ bool IsHexDigit(uint8_t c) {
   return IsDecimalDigit(c) || (c >= 'A' && c <= 'F');
 }
 
-bool HoldsNoTokens(const SourceLine& text) {
-  int start = TextStart(text);
-  return start == 0 || text[start - 1] == ';';
+bool HoldsNoTokens(std::string_view text) {
+  size_t start = FirstNonBlank(text);
+  return start == text.size() || text[start] == ';';
 }
 
 // The text end is found on the line itself, so the blank line is done

@@ -80,8 +80,9 @@ extern uint8_t ColumnCode[80];
 // Fills ColumnClass, ColumnCode, and SessionState's HasString and StringLength.
 void AnalyzeLine(const SourceLine& text);
 // Whether AnalyzeLine would find no token on the line: it holds only blanks,
-// or blanks and then a comment. The passes skip such lines unanalysed.
-bool HoldsNoTokens(const SourceLine& text);
+// or blanks and then a comment. text is the line's characters, at most 78;
+// its columns after them are blanks. Pass 1 skips such lines unanalysed.
+bool HoldsNoTokens(std::string_view text);
 
 // The word's position in OpcodeWords or DirectiveWords, or -1 when it is not
 // listed there (compared exactly, letter case included).

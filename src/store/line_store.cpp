@@ -196,22 +196,6 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
   return IsColumn(column) ? text[column - 1] : ' ';
 }
 
-// The lines of a page lie side by side, so one search covers all of them
-// that are asked for; a line is found by the offset of the character.
-int32_t NextLineContaining(int32_t after, int32_t last, uint8_t character) {
-  last = std::min(last, LineCapacity);
-  int32_t line = std::max(after, 0) + 1;
-  while (line <= last) {
-    int32_t lastInPage = std::min(last, (PageOfLine(line) + 1) * LinesPerPage);
-    const uint8_t* text = LineInPlace(line).data();
-    size_t length = static_cast<size_t>(lastInPage - line + 1) * LineWidth;
-    if (const void* found = std::memchr(text, character, length))
-      return line + static_cast<int32_t>((static_cast<const uint8_t*>(found) - text) / LineWidth);
-    line = lastInPage + 1;
-  }
-  return 0;
-}
-
 int32_t FindLastUsedLine() {
   int32_t line = LineCapacity;
   while (line > 1 && ReadLine(line) == BlankLine)

@@ -5,7 +5,7 @@
 // - Through the cache (ReadLine, WriteLine, ReadChar, WriteChar): the line's
 //   page is copied into PageCache and read or changed there. A changed page
 //   is copied back before another page is mapped.
-// - In place (LineInPlace, NextLineContaining), for reading only: the line is
+// - In place (LineInPlace), for reading only: the line is
 //   read where it lies, in the cache when its page is the cached one, else in
 //   the frame, which then maps its page while nothing is cached. The line
 //   stays valid until the next call of the store.
@@ -101,9 +101,6 @@ inline const SourceLine& LineInPlace(int32_t line) {
 }
 void WriteChar(int32_t line, uint8_t column, uint8_t character);
 uint8_t ReadChar(int32_t line, uint8_t column);
-// The first line from after + 1 to last that holds character anywhere, or 0
-// when none does; looked for in the store itself, a page at a time.
-int32_t NextLineContaining(int32_t after, int32_t last, uint8_t character);
 int32_t FindLastUsedLine();
 // Takes the store's pages under one new handle and sets EmsHandle, PageCount
 // and LineCapacity, with nothing cached yet; false when the driver refuses

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
+#include "store/file_lines.h"
 #include "store/line_store.h"
 
 std::string SourcePath;
@@ -32,10 +32,6 @@ constexpr int LinesPerCell = 10;
 // The presenter reads the clock; asking it every line would cost more than
 // the line itself.
 constexpr int LinesPerPresentCheck = 64;
-constexpr int CarriageReturn = 0x0D;
-constexpr int LineFeed = 0x0A;
-constexpr int EndOfTextMark = 0x1A;
-constexpr int NoByte = -1;
 
 // The bottom-row display of a load or save.
 struct ProgressRecord {
@@ -46,7 +42,7 @@ struct ProgressRecord {
 };
 ProgressRecord Progress;
 
-// The source file read in blocks; lines are cut out of the buffer.
+// The source file read in blocks; lines are taken from the buffer.
 struct SourceReaderRecord {
   int fd = -1;
   size_t length = 0;
@@ -56,7 +52,8 @@ struct SourceReaderRecord {
   int reason = 0;
 };
 SourceReaderRecord Reader;
-uint8_t ReadBuffer[65536];
+constexpr size_t ReadBlockBytes = 65536;
+std::vector<uint8_t> ReadBuffer;
 
 // Long names would run past column 80 into the next row or the save slots.
 void PutOnBottomRow(int x, uint8_t attribute, std::string_view text) {
@@ -71,6 +68,8 @@ void SetBarCell(int position, uint8_t attribute) {
 
 bool OpenReader(const std::string& path) {
   Reader = SourceReaderRecord{};
+  // Back to one block, after a line longer than that made it grow.
+  ReadBuffer.resize(ReadBlockBytes);
   Reader.fd = FileOpen(path, O_RDONLY | O_NOCTTY);
   if (Reader.fd < 0) {
     Reader.reason = errno;
@@ -86,114 +85,47 @@ bool OpenReader(const std::string& path) {
   return true;
 }
 
-int RefillAndPeekByte() {
-  Reader.length = 0;
+// Moves the bytes not taken yet to the front and reads on behind them; a
+// line longer than the buffer makes it grow.
+void ReadMore() {
+  size_t kept = Reader.length - Reader.position;
+  std::memmove(ReadBuffer.data(), ReadBuffer.data() + Reader.position, kept);
   Reader.position = 0;
-  if (Reader.failed || Reader.ended)
-    return NoByte;
-  ssize_t got = FileRead(Reader.fd, ReadBuffer, sizeof ReadBuffer);
+  Reader.length = kept;
+  if (kept == ReadBuffer.size())
+    ReadBuffer.resize(2 * kept);
+  ssize_t got = FileRead(Reader.fd, ReadBuffer.data() + kept, ReadBuffer.size() - kept);
   if (got <= 0) {
     Reader.ended = true;
     Reader.failed = got < 0;
     Reader.reason = errno;
-    return NoByte;
+    return;
   }
-  Reader.length = static_cast<size_t>(got);
-  return ReadBuffer[0];
+  Reader.length += static_cast<size_t>(got);
 }
 
-// Asked twice a line: the refill is kept apart so that this stays small
-// enough to be inlined.
-int PeekByte() {
-  if (Reader.position == Reader.length)
-    return RefillAndPeekByte();
-  return ReadBuffer[Reader.position];
-}
-
-// The physical end, or a Ctrl-Z as the next byte.
-bool AtEndOfText() {
-  int next = PeekByte();
-  return next == NoByte || next == EndOfTextMark;
-}
-
-bool IsLineOrTextEnd(uint8_t byte) {
-  return byte == CarriageReturn || byte == LineFeed || byte == EndOfTextMark;
-}
-
-// The high bit of each byte of the result is set where word holds a control
-// character (below 20h); the lowest set bit is exact, as a borrow only
-// spreads above a true match.
-uint64_t MarkControlBytes(uint64_t word) {
-  constexpr uint64_t LowBits = 0x0101010101010101;
-  constexpr uint64_t HighBits = 0x8080808080808080;
-  return (word - LowBits * 0x20) & ~word & HighBits;
-}
-
-// Lines are short but many: all three end bytes are control characters, so
-// eight bytes at a time are passed over until one may be there.
-const uint8_t* FindLineOrTextEnd(const uint8_t* start, const uint8_t* end) {
-  static_assert(std::endian::native == std::endian::little);
-  const uint8_t* at = start;
-  uint64_t word;
-  while (static_cast<size_t>(end - at) >= sizeof word) {
-    std::memcpy(&word, at, sizeof word);
-    uint64_t control = MarkControlBytes(word);
-    if (control == 0) {
-      at += sizeof word;
-      continue;
+// A line is taken once the buffer holds all of it and the byte after it.
+FileLine ReadSourceLine(SourceLine& line) {
+  for (;;) {
+    const uint8_t* unread = ReadBuffer.data() + Reader.position;
+    const uint8_t* end = ReadBuffer.data() + Reader.length;
+    FileLine taken = TakeFileLine(unread, end, Reader.ended, line);
+    if (taken.complete) {
+      Reader.position += taken.length;
+      return taken;
     }
-    const uint8_t* candidate = at + std::countr_zero(control) / 8;
-    if (IsLineOrTextEnd(*candidate))
-      return candidate;
-    at = candidate + 1;
+    ReadMore();
   }
-  while (at < end && !IsLineOrTextEnd(*at))
-    ++at;
-  return at;
-}
-
-// Takes the bytes up to the next line or text end from the buffer; returns
-// whether any had to be dropped after the 78th character.
-bool TakeLineBytes(SourceLine& line, int& taken) {
-  const uint8_t* start = ReadBuffer + Reader.position;
-  const uint8_t* stop = FindLineOrTextEnd(start, ReadBuffer + Reader.length);
-  size_t count = static_cast<size_t>(stop - start);
-  size_t room = static_cast<size_t>(LineWidth - taken);
-  size_t kept = count < room ? count : room;
-  std::memcpy(line.data() + taken, start, kept);
-  taken += static_cast<int>(kept);
-  Reader.position += count;
-  return count > room;
-}
-
-// A line ends at CR (with an LF after it) or at a lone LF. Returns whether
-// the line was longer than 78 characters.
-bool ReadSourceLine(SourceLine& line) {
-  line = BlankLine;
-  int taken = 0;
-  bool cut = false;
-  while (!AtEndOfText()) {
-    cut |= TakeLineBytes(line, taken);
-    if (Reader.position == Reader.length)
-      continue;
-    int end = ReadBuffer[Reader.position];
-    if (end == EndOfTextMark)
-      break;
-    ++Reader.position;
-    if (end == CarriageReturn && PeekByte() == LineFeed)
-      ++Reader.position;
-    break;
-  }
-  return cut;
 }
 
 int32_t CountRemainingLines() {
   SourceLine skipped;
   int32_t count = 0;
-  while (!AtEndOfText() && !Reader.failed) {
-    ReadSourceLine(skipped);
+  FileLine taken;
+  do {
+    taken = ReadSourceLine(skipped);
     ++count;
-  }
+  } while (!taken.last && !Reader.failed);
   return count;
 }
 
@@ -234,18 +166,20 @@ void WriteStagedLines(int32_t count) {
 
 void ReadLinesIntoStaging(bool showProgress) {
   int32_t n = 1;
+  FileLine taken;
   do {
-    bool cut = ReadSourceLine(NextStagedLine(n));
+    taken = ReadSourceLine(NextStagedLine(n));
     if (Reader.failed)
       return;
-    if (cut)
+    if (taken.cut)
       ++LoadReport.linesCut;
     LoadReport.linesLoaded = n;
     if (showProgress)
       CountProgressLine(n);
     ++n;
-  } while (!AtEndOfText() && n <= LineCapacity);
-  LoadReport.linesNotLoaded = CountRemainingLines();
+  } while (!taken.last && n <= LoadReport.lineLimit);
+  if (!taken.last)
+    LoadReport.linesNotLoaded = CountRemainingLines();
 }
 
 // The file found stays the one loaded and saved, even when another spelling
@@ -263,6 +197,7 @@ void ResetCursor() {
 
 void ReadSource(bool showProgress) {
   LoadReport = LoadReportRecord{};
+  LoadReport.lineLimit = LineCapacity;
   KeepOrLocateSource();
   if (showProgress)
     BeginProgress("Loading ");
@@ -433,7 +368,7 @@ std::vector<std::string> LoadCutWarning(std::string_view closing) {
   int32_t notLoaded = LoadReport.linesNotLoaded;
   int32_t cut = LoadReport.linesCut;
   if (notLoaded > 0)
-    lines.push_back("The store holds " + std::to_string(LineCapacity) +
+    lines.push_back("The store holds " + std::to_string(LoadReport.lineLimit) +
                     " lines: " + CountedLines(notLoaded, " more") +
                     std::string(WasOrWere(notLoaded)) + " not loaded.");
   if (cut > 0)

@@ -15,7 +15,8 @@ extern int32_t LastUsedLine;
 struct LoadReportRecord {
   int32_t linesLoaded = 0;
   int32_t linesCut = 0;        // longer than 78 characters, cut to their first 78
-  int32_t linesNotLoaded = 0;  // beyond LineCapacity
+  int32_t linesNotLoaded = 0;  // beyond lineLimit
+  int32_t lineLimit = 0;       // the lines the load could take: the store's LineCapacity
   bool failed = false;         // the file could not be opened, read or closed: nothing loaded
   std::string failure;         // the system's reason
 };

@@ -204,8 +204,9 @@ TEST(TokenizeLine, MoreThan40TokensStayInsideTheTable) {
   EXPECT_FALSE(TokenOverflow);
 }
 
-// The passes skip the lines HoldsNoTokens names, so it must name exactly
-// those on which analysing and tokenizing find nothing.
+// Pass 1 skips the lines HoldsNoTokens names, so it must name exactly those
+// on which analysing and tokenizing find nothing, whether it is given the
+// 78 columns of a stored line or only the characters before its blanks.
 TEST(HoldsNoTokens, AgreesWithTheTokenizer) {
   const std::vector<std::string> lines = {
       "",
@@ -230,7 +231,8 @@ TEST(HoldsNoTokens, AgreesWithTheTokenizer) {
     AnalyzeLine(line);
     TokenizeLine(line);
     bool nothingFound = TokenCount == 0 && TokenTable[1].kind == KindEmpty;
-    EXPECT_EQ(HoldsNoTokens(line), nothingFound) << "line: \"" << text << "\"";
+    EXPECT_EQ(HoldsNoTokens(LineText(line)), nothingFound) << "line: \"" << text << "\"";
+    EXPECT_EQ(HoldsNoTokens(text), nothingFound) << "characters: \"" << text << "\"";
   }
 }
 

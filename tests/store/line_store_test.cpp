@@ -182,49 +182,6 @@ TEST_F(LineStoreTest, LastUsedLine) {
   }
 }
 
-// The neighbours on both sides hold the character, so a look that strays
-// out of the line's 78 columns finds it.
-TEST_F(LineStoreTest, NextLineContainingLooksOnlyAtTheLinesAsked) {
-  struct Case {
-    int32_t line;
-    std::string text;
-    bool found;
-  };
-  const Case cases[] = {
-      {2, "@", true},
-      {2, std::string(77, ' ') + "@", true},
-      {2, "ld A,B ; none", false},
-      {2, std::string(40, ' ') + "@", true},
-      {210, "", false},
-      {211, "", false},
-      {211, std::string(77, 'x') + "@", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << " holding '" << c.text << "'");
-    ClearStore();
-    WriteLine(c.line - 1, MakeLine(std::string(LineWidth, '@')));
-    WriteLine(c.line + 1, MakeLine(std::string(LineWidth, '@')));
-    WriteLine(c.line, MakeLine(c.text));
-    EXPECT_EQ(NextLineContaining(c.line - 1, c.line, '@'), c.found ? c.line : 0);
-  }
-}
-
-// The search runs on across pages and stops at the last line asked for or
-// at the end of the store.
-TEST_F(LineStoreTest, NextLineContainingCrossesPages) {
-  ClearStore();
-  for (int32_t line : {210, 211, 900, 1680})
-    WriteLine(line, MakeLine(std::string(LineWidth - 1, ' ') + "@"));
-  struct Case {
-    int32_t after, last, next;
-  };
-  const Case cases[] = {
-      {0, 1680, 210},    {210, 1680, 211}, {211, 1680, 900},   {211, 899, 0},
-      {900, 1680, 1680}, {1680, 1680, 0},  {900, 99999, 1680}, {1680, 99999, 0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(NextLineContaining(c.after, c.last, '@'), c.next) << c.after << " to " << c.last;
-}
 TEST_F(LineStoreTest, LineAboveCapacityEndsTheProgram) {
   ExpectMappingFailure([] { ReadLine(LineCapacity + 1); }, "Logic page doesn't fit with handle.");
 }

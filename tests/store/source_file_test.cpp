@@ -93,6 +93,10 @@ TEST_F(SourceFileTest, LoadingReadsLinesByTheirEnds) {
       {"lone CR", "a\rb", {"a", "b"}, 0},
       {"LF then CR", "a\n\rb", {"a", "", "b"}, 0},
       {"100 characters", hundred + "\r\nnext", {std::string(78, 'a'), "next"}, 1},
+      {"longer than the read buffer",
+       std::string(200000, 'a') + "\r\nnext",
+       {std::string(78, 'a'), "next"},
+       1},
       {"Ctrl-Z in the cut part", hundred + "\x1a\r\nnext", {std::string(78, 'a')}, 1},
       {"control bytes kept", "\tx\x01\x1b\xff\r\n", {"\tx\x01\x1b\xff"}, 0},
       {"control and high bytes before the end",
@@ -163,6 +167,42 @@ TEST_F(SourceFileTest, LinesAcrossTheEndOfABlock) {
     ExpectStored(lines);
     EXPECT_EQ(LoadReport.linesLoaded, static_cast<int32_t>(lines.size()));
     EXPECT_EQ(LoadReport.linesCut, d == 0 ? 0 : 1);
+  }
+}
+
+// The first block ends with the last line's end, or between its CR and LF:
+// whether more text follows is only known once the next block is read.
+TEST_F(SourceFileTest, TextEndAtTheEndOfABlock) {
+  constexpr size_t BlockBytes = 65536;
+  const std::string lineWithEnd = std::string(62, 'f') + "\r\n";
+  const std::string lineEndingInCr = std::string(63, 'f') + "\r";
+  struct Case {
+    const char* what;
+    std::string blockEnd, after;
+    int32_t lines;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"the file ends with the block", lineWithEnd, "", 1024, std::string(62, 'f')},
+      {"a Ctrl-Z opens the next block", lineWithEnd, "\x1a\r\nmore", 1024, std::string(62, 'f')},
+      {"a blank line opens the next block", lineWithEnd, "\r\n", 1025, ""},
+      {"the LF of a CR LF opens the next block", lineEndingInCr, "\nnext", 1025, "next"},
+      {"the file ends after a CR", lineEndingInCr, "", 1024, std::string(63, 'f')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    for (int n = 1; n < 1024; ++n)
+      bytes += lineWithEnd;
+    bytes += c.blockEnd;
+    ASSERT_EQ(bytes.size(), BlockBytes);
+    ClearStore();
+    WriteFile("HELLO.ASM", bytes + c.after);
+    LoadSourceQuietly();
+    EXPECT_EQ(LoadReport.linesLoaded, c.lines);
+    EXPECT_EQ(LoadReport.linesNotLoaded, 0);
+    EXPECT_EQ(StoredText(c.lines), c.last);
+    EXPECT_EQ(ReadLine(c.lines + 1), BlankLine);
   }
 }
 

@@ -1,0 +1,189 @@
+#include "assembler/batch_source.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembler/batch.h"
+#include "assembler/compiled_lines.h"
+#include "platform/cp437.h"
+#include "store/file_lines.h"
+#include "store/source_file.h"
+
+namespace {
+
+struct BatchSourceRecord {
+  const uint8_t* text = nullptr;
+  size_t size = 0;
+  void* mapping = nullptr;            // the file mapped, or
+  std::unique_ptr<uint8_t[]> buffer;  // the file read, where it cannot be mapped
+  // Where lines 1 to LoadReport.linesLoaded start, and where the last one
+  // ends; and how many of each line's characters the store would hold.
+  std::vector<size_t> lineStarts;
+  std::vector<uint8_t> lineColumns;
+  int32_t lastUsed = 1;
+};
+BatchSourceRecord Source;
+
+constexpr size_t FirstReadBytes = 65536;
+
+constexpr std::string_view CutShortReason = "the file was cut short while it was read";
+// What a file cut short while it is mapped prints, made before it is mapped.
+std::string CutShortText;
+
+// Reading a mapped page that the file no longer holds raises a bus error;
+// the program ends as after any other failed read.
+void EndAtCutShortFile(int) {
+  ssize_t written = write(STDERR_FILENO, CutShortText.data(), CutShortText.size());
+  static_cast<void>(written);
+  _exit(BatchFailure);
+}
+
+// A regular file is mapped rather than copied: its pages come straight from
+// the file cache, and none is cleared or filled for it.
+bool MapFile(int file, const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || info.st_size <= 0)
+    return false;
+  size_t size = static_cast<size_t>(info.st_size);
+  void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  if (mapping == MAP_FAILED)
+    return false;
+  CutShortText =
+      Cp437ToUtf8("torvelix-asm: cannot read " + SourcePath + ": " + std::string(CutShortReason)) +
+      "\n";
+  std::signal(SIGBUS, EndAtCutShortFile);
+  Source.mapping = mapping;
+  Source.text = static_cast<const uint8_t*>(mapping);
+  Source.size = size;
+  return true;
+}
+
+// Anything else (a pipe, an empty file, a file of /proc, whose size says
+// nothing) is read to its end, the buffer doubled whenever it fills.
+bool ReadWholeFile(int file) {
+  size_t capacity = FirstReadBytes;
+  Source.buffer = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+  for (;;) {
+    ssize_t count = read(file, Source.buffer.get() + Source.size, capacity - Source.size);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count < 0)
+      return false;
+    if (count == 0)
+      break;
+    Source.size += static_cast<size_t>(count);
+    if (Source.size == capacity) {
+      auto larger = std::make_unique_for_overwrite<uint8_t[]>(2 * capacity);
+      std::memcpy(larger.get(), Source.buffer.get(), Source.size);
+      Source.buffer = std::move(larger);
+      capacity *= 2;
+    }
+  }
+  Source.text = Source.buffer.get();
+  return true;
+}
+
+bool ReadFile() {
+  int file = open(SourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0)
+    return false;
+  struct stat info;
+  bool read = fstat(file, &info) == 0 && (MapFile(file, info) || ReadWholeFile(file));
+  int reason = errno;
+  close(file);
+  errno = reason;
+  return read;
+}
+
+// The lines up to the limit, then a count of those beyond it, as the loader
+// counts them.
+void FindLines() {
+  const uint8_t* at = Source.text;
+  const uint8_t* end = at + Source.size;
+  // Every line but the last takes a byte at least.
+  size_t mostLines = std::min<size_t>(Source.size + 1, LoadReport.lineLimit);
+  Source.lineStarts.reserve(mostLines + 1);
+  Source.lineColumns.reserve(mostLines);
+  FileLine found;
+  do {
+    Source.lineStarts.push_back(static_cast<size_t>(at - Source.text));
+    found = FindFileLine(at, end, true);
+    Source.lineColumns.push_back(static_cast<uint8_t>(found.columns));
+    ++LoadReport.linesLoaded;
+    if (found.cut)
+      ++LoadReport.linesCut;
+    at += found.length;
+  } while (!found.last && LoadReport.linesLoaded < LoadReport.lineLimit);
+  Source.lineStarts.push_back(static_cast<size_t>(at - Source.text));
+  while (!found.last) {
+    found = FindFileLine(at, end, true);
+    at += found.length;
+    ++LoadReport.linesNotLoaded;
+  }
+}
+
+bool IsBlankLine(int32_t number) {
+  std::string_view text = BatchLineText(number);
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// Looked for from the end, over the source's own lines only.
+int32_t LastNonBlankLine() {
+  int32_t number = LoadReport.linesLoaded;
+  while (number > 1 && IsBlankLine(number))
+    --number;
+  return number;
+}
+
+}  // namespace
+
+bool ReadBatchSource() {
+  ResetBatchSource();
+  LoadReport = LoadReportRecord{};
+  LoadReport.lineLimit = BatchLineLimit;
+  if (!ReadFile()) {
+    LoadReport.failed = true;
+    LoadReport.failure = std::strerror(errno);
+    return false;
+  }
+  FindLines();
+  Source.lastUsed = LastNonBlankLine();
+  return true;
+}
+
+void CompileFromBatchSource() {
+  CompiledLines = {BatchLastUsedLine, BatchLineText};
+}
+
+int32_t BatchLastUsedLine() {
+  return Source.lastUsed;
+}
+
+// A fresh store holds blank lines after those loaded.
+std::string_view BatchLineText(int32_t number) {
+  if (number < 1 || number > LoadReport.linesLoaded)
+    return {};
+  const uint8_t* text = Source.text + Source.lineStarts[number - 1];
+  return {reinterpret_cast<const char*>(text), Source.lineColumns[number - 1]};
+}
+
+void ResetBatchSource() {
+  if (Source.mapping != nullptr)
+    munmap(Source.mapping, Source.size);
+  Source.mapping = nullptr;
+  Source.buffer.reset();
+  Source.text = nullptr;
+  Source.size = 0;
+  Source.lineStarts.clear();
+  Source.lineColumns.clear();
+  Source.lastUsed = 1;
+}

@@ -1,0 +1,80 @@
+#include "store/file_lines.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t CarriageReturn = 0x0D;
+constexpr uint8_t LineFeed = 0x0A;
+constexpr uint8_t EndOfTextMark = 0x1A;
+
+bool IsLineOrTextEnd(uint8_t byte) {
+  return byte == CarriageReturn || byte == LineFeed || byte == EndOfTextMark;
+}
+
+// The high bit of each byte of the result is set where word holds a control
+// character (below 20h); the lowest set bit is exact, as a borrow only
+// spreads above a true match.
+uint64_t MarkControlBytes(uint64_t word) {
+  constexpr uint64_t LowBits = 0x0101010101010101;
+  constexpr uint64_t HighBits = 0x8080808080808080;
+  return (word - LowBits * 0x20) & ~word & HighBits;
+}
+
+// Lines are short but many: all three end bytes are control characters, so
+// eight bytes at a time are passed over until one may be there.
+const uint8_t* FindLineOrTextEnd(const uint8_t* start, const uint8_t* end) {
+  static_assert(std::endian::native == std::endian::little);
+  const uint8_t* at = start;
+  uint64_t word;
+  while (static_cast<size_t>(end - at) >= sizeof word) {
+    std::memcpy(&word, at, sizeof word);
+    uint64_t control = MarkControlBytes(word);
+    if (control == 0) {
+      at += sizeof word;
+      continue;
+    }
+    const uint8_t* candidate = at + std::countr_zero(control) / 8;
+    if (IsLineOrTextEnd(*candidate))
+      return candidate;
+    at = candidate + 1;
+  }
+  while (at < end && !IsLineOrTextEnd(*at))
+    ++at;
+  return at;
+}
+
+// Where the next line starts, for a line whose characters end at stop. A
+// Ctrl-Z is no line end: it stays, to end the text.
+const uint8_t* PastLineEnd(const uint8_t* stop, const uint8_t* end) {
+  if (stop == end || *stop == EndOfTextMark)
+    return stop;
+  const uint8_t* next = stop + 1;
+  if (*stop == CarriageReturn && next != end && *next == LineFeed)
+    ++next;
+  return next;
+}
+
+}  // namespace
+
+FileLine FindFileLine(const uint8_t* text, const uint8_t* end, bool fileEnds) {
+  const uint8_t* stop = FindLineOrTextEnd(text, end);
+  const uint8_t* next = PastLineEnd(stop, end);
+  size_t characters = static_cast<size_t>(stop - text);
+  FileLine found;
+  found.columns = std::min<size_t>(characters, LineWidth);
+  found.length = static_cast<size_t>(next - text);
+  found.cut = characters > LineWidth;
+  found.last = next == end || *next == EndOfTextMark;
+  // A CR LF and the byte after it are three bytes.
+  found.complete = fileEnds || (stop != end && *stop == EndOfTextMark) || end - stop >= 3;
+  return found;
+}
+
+FileLine TakeFileLine(const uint8_t* text, const uint8_t* end, bool fileEnds, SourceLine& line) {
+  FileLine found = FindFileLine(text, end, fileEnds);
+  line = MakeLine({reinterpret_cast<const char*>(text), found.columns});
+  return found;
+}
