@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Times torvelix-asm, sdasgb and cat on the same 53,760-line program (the
-# dialect's source and its line-for-line sdasgb translation) and prints the
-# ratios. Goals: torvelix-asm at least 10 times faster than sdasgb, and
-# within 3 times of cat reading the source. The fixed work (torvelix-fixed-work:
-# starting, allocating the store, loading the source, writing an image, but
-# no pass) runs beside them, to show what part of torvelix-asm's time the
-# passes take.
+# Times torvelix-asm against sdasgb (Debian's sdcc package), cat reading the
+# source to /dev/null and, where it is installed, rgbasm, on one program of
+# 100, 5,000 and 53,760 lines (bench/generate_source.py writes it in the
+# dialect and line for line in the other two syntaxes). Every size runs once
+# with transparent huge pages available and once with them turned off for
+# the process. torvelix-measure runs each command and takes its wall time and
+# its peak resident memory.
 #
-# The commands run in turn, round after round, and each one's median
-# wall time counts: on a shared machine the load drifts, and taking turns
-# makes the drift fall on all of them alike.
+# Goals: 53,760 lines at least 11 times faster than sdasgb; 5,000 lines at
+# least 4 times; 100 lines no slower than cat, in less than 2 MiB.
+#
+# The commands run in turn, round after round, and each one's median counts:
+# on a shared machine the load drifts, and taking turns makes the drift fall
+# on all of them alike.
 #
 # usage: bench/compare_assemblers.sh [BUILD_DIRECTORY] [ROUNDS]   (default: build, 30)
 set -euo pipefail
@@ -17,51 +20,76 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-30}
 asm="$build/torvelix-asm"
-fixed="$build/bench/torvelix-fixed-work"
+measure="$build/bench/torvelix-measure"
 [ -x "$asm" ] || { echo "no $asm: build the torvelix-asm target first" >&2; exit 2; }
-[ -x "$fixed" ] || { echo "no $fixed: build with -DTORVELIX_BENCH=ON first" >&2; exit 2; }
+[ -x "$measure" ] || { echo "no $measure: build with -DTORVELIX_BENCH=ON first" >&2; exit 2; }
 command -v sdasgb > /dev/null || { echo "sdasgb not found (Debian package sdcc)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$root/bench/generate_source.py" "$work" BENCH
 cd "$work"
-"$asm" BENCH || { echo "torvelix-asm reported messages on the benchmark source" >&2; exit 1; }
 
-commands=(
-  "$asm BENCH"
-  "sdasgb -o BENCH.rel BENCH.s"
-  "cat BENCH.ASM"
-  "$fixed BENCH"
-)
-names=(torvelix-asm sdasgb cat fixed-work)
+echo "transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2> /dev/null || echo unknown)"
+sizes=(100 5000 53760)
+for lines in "${sizes[@]}"; do
+  python3 "$root/bench/generate_source.py" "$work" "S$lines" "$lines" > /dev/null
+  "$asm" "S$lines" || { echo "torvelix-asm reported messages on S$lines.ASM" >&2; exit 1; }
+done
+with_rgbasm=false
+if command -v rgbasm > /dev/null; then
+  if rgbasm -o S100.o S100.rgbasm 2> /dev/null; then
+    with_rgbasm=true
+  else
+    echo "rgbasm rejects the generated source: not timed"
+  fi
+fi
 
-# One wall time in microseconds, left in elapsed: EPOCHREALTIME starts no
-# process of its own, so only the command's own start-up is timed.
-time_once() {
-  local start=$EPOCHREALTIME
-  $1 > /dev/null
-  local end=$EPOCHREALTIME
-  elapsed=$((${end/./} - ${start/./}))
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+
+# One size in one huge-page setting ("" or --no-thp): the medians of wall
+# time (us) and peak resident memory (KB) of each command.
+compare() {
+  local lines=$1 setting=$2
+  local names=(torvelix-asm sdasgb cat)
+  local commands=("$asm S$lines" "sdasgb -o S$lines.rel S$lines.s" "cat S$lines.ASM")
+  if $with_rgbasm; then
+    names+=(rgbasm)
+    commands+=("rgbasm -o S$lines.o S$lines.rgbasm")
+  fi
+  local -A wall rss
+  local round i sample
+  for ((round = 0; round < rounds + 2; round++)); do
+    for i in "${!commands[@]}"; do
+      # shellcheck disable=SC2086
+      read -r -a sample <<< "$("$measure" $setting ${commands[i]})"
+      ((sample[2] == 0)) || { echo "${names[i]} failed on S$lines (status ${sample[2]})" >&2; exit 1; }
+      # the first two rounds only warm the caches
+      if ((round >= 2)); then
+        wall[$i]+="${sample[0]}"$'\n'
+        rss[$i]+="${sample[1]}"$'\n'
+      fi
+    done
+  done
+  local -a micros
+  printf '\n%s lines, huge pages %s (medians of %d rounds)\n' "$lines" \
+    "$([ -z "$setting" ] && echo available || echo off)" "$rounds"
+  for i in "${!commands[@]}"; do
+    micros[i]=$(printf '%s' "${wall[$i]}" | median)
+    printf '  %-13s %8d us %8d KB peak\n' "${names[i]}" "${micros[i]}" \
+      "$(printf '%s' "${rss[$i]}" | median)"
+  done
+  awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" -v lines="$lines" 'BEGIN {
+    goal = lines == 53760 ? " (goal >= 11)" : lines == 5000 ? " (goal >= 4)" : ""
+    printf "  sdasgb / torvelix-asm: %.1f%s\n", s / t, goal
+    printf "  torvelix-asm / cat:    %.2f%s\n", t / c, lines == 100 ? " (goal <= 1)" : ""
+  }'
+  if $with_rgbasm; then
+    awk -v t="${micros[0]}" -v r="${micros[3]}" 'BEGIN { printf "  rgbasm / torvelix-asm: %.1f\n", r / t }'
+  fi
 }
 
-declare -A samples
-for ((round = 0; round < rounds + 2; round++)); do
-  for i in "${!commands[@]}"; do
-    time_once "${commands[i]}"
-    # the first two rounds only warm the caches
-    if ((round >= 2)); then samples[$i]+="$elapsed "; fi
+for lines in "${sizes[@]}"; do
+  for setting in "" --no-thp; do
+    compare "$lines" "$setting"
   done
 done
-
-median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
-declare -a micros
-for i in "${!commands[@]}"; do
-  micros[i]=$(median <<< "${samples[$i]}")
-  printf '%-13s %9d us (median of %d)\n' "${names[i]}" "${micros[i]}" "$rounds"
-done
-awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" -v f="${micros[3]}" 'BEGIN {
-  printf "sdasgb / torvelix-asm: %.1f (goal >= 10)\n", s / t
-  printf "torvelix-asm / cat:    %.1f (goal <= 3)\n", t / c
-  printf "fixed-work / cat:      %.1f (no pass run)\n", f / c
-}'

@@ -1,24 +1,24 @@
 #!/usr/bin/env python3
-"""Writes the benchmark source: 53,760 lines (the largest store) of a
-realistic program, once in the Torvelix dialect (NAME.ASM, CR LF) and,
-line for line, in the syntax of sdasgb (NAME.s).
+"""Writes a benchmark source of LINES lines (53,760 by default: the largest
+store) of a realistic program, once in the Torvelix dialect (NAME.ASM, CR LF)
+and, line for line, in the syntax of sdasgb (NAME.s) and of rgbasm
+(NAME.rgbasm, made from the sdasgb text).
 
 The mix: a block of constants, then routines of code with labels, comments,
-blank lines and data tables. It stays inside a 32 KB image, 128 labels and
-500 constants, so both assemblers accept it without a message.
+blank lines and data tables; a shorter source has fewer constants, labels
+and bytes in the same proportion. It stays inside a 32 KB image, 128 labels
+and 500 constants, so both assemblers accept it without a message.
 
-usage: generate_source.py OUTPUT_DIRECTORY [NAME]
+usage: generate_source.py OUTPUT_DIRECTORY [NAME [LINES]]
 """
 
 import os
 import random
+import re
 import sys
 
-TOTAL_LINES = 53760
-CONSTANTS = 480
-LABELS = 124
+LARGEST_SOURCE = 53760
 CODE_START = 0x0150
-BYTE_BUDGET = 0x8000 - CODE_START - 512
 
 REGISTERS = ["B", "C", "D", "E", "H", "L", "[HL]", "A"]
 PAIRS = ["BC", "DE", "HL", "SP"]
@@ -39,13 +39,16 @@ def sd_register(name):
 
 
 class Program:
-    def __init__(self, seed):
+    def __init__(self, seed, total_lines):
         self.random = random.Random(seed)
+        self.total_lines = total_lines
+        self.constant_count = max(4, total_lines * 480 // LARGEST_SOURCE)
+        self.byte_budget = (0x8000 - CODE_START - 512) * total_lines // LARGEST_SOURCE
         self.dialect = []
         self.sdas = []
         self.size = 0
         self.constants = []  # (name, is_word)
-        self.labels = ["L%03d" % i for i in range(LABELS)]
+        self.labels = ["L%03d" % i for i in range(max(2, total_lines * 124 // LARGEST_SOURCE))]
 
     def line(self, dialect, sdas, size=0):
         self.dialect.append(dialect)
@@ -67,7 +70,7 @@ class Program:
 
     def constant_block(self):
         self.line("; ---- constants ----", "; ---- constants ----")
-        for i in range(CONSTANTS):
+        for i in range(self.constant_count):
             is_word = i % 3 == 0
             name = "K%03d" % i
             value = self.word() if is_word else self.byte()
@@ -166,15 +169,15 @@ class Program:
         self.line("; code from 0150h", "        .area CODE (ABS)")
         self.constant_block()
         self.line("        .org 0150h", "        .org 0x150")
-        lines_per_label = (TOTAL_LINES - len(self.dialect)) // LABELS
+        lines_per_label = (self.total_lines - len(self.dialect)) // len(self.labels)
         for label in self.labels:
             end = len(self.dialect) + lines_per_label
             self.blank()
             self.line("; ---- routine %s ----" % label, "; ---- routine %s ----" % label)
             self.line(label + ":", label + ":")
             while len(self.dialect) < end:
-                budget_left = BYTE_BUDGET - self.size
-                lines_left = TOTAL_LINES - len(self.dialect)
+                budget_left = self.byte_budget - self.size
+                lines_left = self.total_lines - len(self.dialect)
                 pick = self.random.randrange(100)
                 if budget_left < 16 or pick >= 100 * budget_left // (lines_left * 2 + 1):
                     self.filler()
@@ -182,25 +185,47 @@ class Program:
                     self.data_line()
                 else:
                     self.instruction()
-        while len(self.dialect) < TOTAL_LINES:
+        while len(self.dialect) < self.total_lines:
             self.comment()
-        assert len(self.dialect) == TOTAL_LINES
+        assert len(self.dialect) == self.total_lines
         assert max(len(line) for line in self.dialect) <= 78
-        assert self.size <= BYTE_BUDGET
+        assert self.size <= max(self.byte_budget, 16)
+
+
+def rgbasm_line(sdas):
+    """The sdasgb line in rgbasm's syntax."""
+    if sdas.strip().startswith(";") or not sdas.strip():
+        return sdas
+    if sdas.strip() == ".area CODE (ABS)":
+        return "; code from $0150"
+    if sdas.strip() == ".org 0x150":
+        return 'SECTION "bench", ROM0[$0150]'
+    constant = re.match(r"^(\w+) = 0x([0-9A-F]+)$", sdas)
+    if constant:
+        return "DEF %s EQU $%s" % constant.groups()
+    text = re.sub(r"ldh \(0x([0-9A-F]{2})\),a", r"ldh [$FF\1], a", sdas)
+    text = re.sub(r"^(\s+)\.db ", r"\1db ", text)
+    text = re.sub(r"^(\s+)add (?!hl|sp)", r"\1add a, ", text)
+    text = text.replace("(hl)", "[hl]").replace("#", "")
+    text = re.sub(r"\(0x([0-9A-F]{4})\)", r"[$\1]", text)
+    return text.replace("0x", "$")
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         sys.exit(__doc__)
     directory = sys.argv[1]
-    name = sys.argv[2] if len(sys.argv) == 3 else "BENCH"
-    program = Program(seed=53760)
+    name = sys.argv[2] if len(sys.argv) >= 3 else "BENCH"
+    lines = int(sys.argv[3]) if len(sys.argv) == 4 else LARGEST_SOURCE
+    program = Program(seed=53760, total_lines=lines)
     program.generate()
     os.makedirs(directory, exist_ok=True)
     with open(os.path.join(directory, name + ".ASM"), "wb") as out:
         out.write("".join(line + "\r\n" for line in program.dialect).encode("ascii"))
     with open(os.path.join(directory, name + ".s"), "w", encoding="ascii") as out:
         out.write("".join(line + "\n" for line in program.sdas))
+    with open(os.path.join(directory, name + ".rgbasm"), "w", encoding="ascii") as out:
+        out.write("".join(rgbasm_line(line) + "\n" for line in program.sdas))
     print("%d lines, %d bytes of code and data" % (len(program.dialect), program.size))
 
 
