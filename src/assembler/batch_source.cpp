@@ -16,6 +16,7 @@
 #include "assembler/batch.h"
 #include "assembler/compiled_lines.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "store/file_lines.h"
 #include "store/source_file.h"
 
@@ -73,9 +74,7 @@ bool ReadWholeFile(int file) {
   size_t capacity = FirstReadBytes;
   Source.buffer = std::make_unique_for_overwrite<uint8_t[]>(capacity);
   for (;;) {
-    ssize_t count = read(file, Source.buffer.get() + Source.size, capacity - Source.size);
-    if (count < 0 && errno == EINTR)
-      continue;
+    ssize_t count = FileRead(file, Source.buffer.get() + Source.size, capacity - Source.size);
     if (count < 0)
       return false;
     if (count == 0)
@@ -92,14 +91,18 @@ bool ReadWholeFile(int file) {
   return true;
 }
 
+// A file that cannot be closed may not have been read as it is, as the
+// editor's loader holds too.
 bool ReadFile() {
-  int file = open(SourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+  int file = FileOpen(SourcePath, O_RDONLY | O_NOCTTY);
   if (file < 0)
     return false;
   struct stat info;
   bool read = fstat(file, &info) == 0 && (MapFile(file, info) || ReadWholeFile(file));
   int reason = errno;
-  close(file);
+  bool closed = FileClose(file);
+  if (!closed && read)
+    return false;
   errno = reason;
   return read;
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "assembler/batch.h"
 #include "assembler/batch_source.h"
 #include "assembler/emission.h"
+#include "file_faults.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
@@ -425,6 +427,31 @@ TEST_F(BatchViewTest, LongLinesAndTheLineLimit) {
   for (const std::string& source : sources) {
     if (!CheckSource(source, true))
       return;
+  }
+}
+
+// A failed open, read or close of the source is the batch view's failure,
+// with the system's reason, as it is the loader's; the file is mapped, or
+// read where it cannot be (as an empty one).
+TEST_F(BatchViewTest, FailureOfAnyFileCallIsReported) {
+  for (const std::string& bytes : {std::string("  nop\r\n"), std::string()}) {
+    SCOPED_TRACE(bytes.empty() ? "read" : "mapped");
+    bool read = false;
+    ForEveryInjectedFault(
+        {FileCall::Open, FileCall::Read, FileCall::Close},
+        [&] {
+          WriteSource(bytes);
+          SourcePath = std::string(SourceName) + ".ASM";
+        },
+        [&] { read = ReadBatchSource(); },
+        [&](const InjectedFault& fault, bool used) {
+          EXPECT_EQ(read, !used);
+          EXPECT_EQ(LoadReport.failed, used);
+          if (used)
+            EXPECT_EQ(LoadReport.failure, std::strerror(fault.error));
+          else
+            EXPECT_EQ(LoadReport.linesLoaded, 1);
+        });
   }
 }
 
