@@ -50,12 +50,13 @@ void EndAtCutShortFile(int) {
 }
 
 // A regular file is mapped rather than copied: its pages come straight from
-// the file cache, and none is cleared or filled for it.
+// the file cache, and none is cleared or filled for it. All of them are
+// read, so all are mapped at once.
 bool MapFile(int file, const struct stat& info) {
   if (!S_ISREG(info.st_mode) || info.st_size <= 0)
     return false;
   size_t size = static_cast<size_t>(info.st_size);
-  void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
   if (mapping == MAP_FAILED)
     return false;
   CutShortText =
