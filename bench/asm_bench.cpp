@@ -76,7 +76,7 @@ void CompileLargestSource(benchmark::State& state, bool gamePak) {
   state.counters["lines"] = static_cast<double>(LastUsedLine);
 }
 
-// The batch assembler's load: the file into the store, the rest blanked.
+// The editor's quiet load: the file into the store, the rest blanked.
 void BM_LoadSourceQuietly(benchmark::State& state) {
   LoadedSource source(state);
   if (!source.generated)
