@@ -26,6 +26,7 @@ install(FILES ${TORVELIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 add_custom_target(torvelix_help_file ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TORVELIX_HELP_FILE} $<TARGET_FILE_DIR:torvelix>
   COMMENT "Copying TORVELIX.HLP beside the programs")
+add_dependencies(torvelix torvelix_help_file)
 
 if(TORVELIX_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
