@@ -48,12 +48,14 @@ inline bool IsSameName(const std::string& stored, std::string_view name) {
          std::string_view(stored) == name;
 }
 
-// The label operands of the lines pass 1 read, in source order, for pass 2
-// to pair with the placeholders in the image. A compilation that reaches
-// pass 2 placed each one's opcode at an address of its own, so the image
-// bounds how many there can be; any beyond come with a message.
+// The label operands of the lines pass 1 read, in source order, each with
+// the address of the opcode whose placeholders it fills in pass 2. A
+// compilation that reaches pass 2 placed each opcode at an address of its
+// own, so the image bounds how many there can be; any beyond come with a
+// message.
 struct LabelOperandEntry {
   int32_t line = 0;
+  uint16_t opcodeAddress = 0;
   TokenText operand;  // "@" and the name
 };
 constexpr int LabelOperandSlots = RomSize;

@@ -29,11 +29,6 @@ constexpr uint16_t GlobalChecksumLow = 0x014F;
 extern uint8_t RomImage[RomSize];
 extern uint8_t RomUsage[RomSize];
 
-// Whether the byte at address is an opcode whose two placeholder bytes wait
-// for a label's address (bit 1 of its usage).
-inline bool IsLabelOpcode(int address) {
-  return (RomUsage[address] & 2) != 0;
-}
 extern uint16_t LocationCounter;
 extern std::string MessageList[MessageSlots + 1];  // slots 1 to 44
 

@@ -240,11 +240,13 @@ bool HandleDirective() {
   return true;
 }
 
+// Called before the line's instruction is encoded: its opcode goes to the
+// location counter as it is now.
 void RecordLabelOperand(int32_t number) {
   const Token* operand = LabelOperand();
   if (operand == nullptr || LabelOperandCount == LabelOperandSlots)
     return;
-  LabelOperands[LabelOperandCount++] = {number, operand->text};
+  LabelOperands[LabelOperandCount++] = {number, LocationCounter, operand->text};
 }
 
 void WritePendingPrefix() {

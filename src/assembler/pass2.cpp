@@ -18,20 +18,6 @@ void ShowProgressThrough(int row, int32_t after, int32_t to, uint8_t attribute =
     ShowPassProgress(row, line, attribute);
 }
 
-// The next label operand after the line lineCounter, the step's progress
-// shown up to its line; nullptr when the source ends first.
-const LabelOperandEntry* NextLabelOperand(int32_t& lineCounter, int32_t& taken) {
-  if (taken == LabelOperandCount) {
-    ShowProgressThrough(LabelsLineRow, lineCounter, CompiledLineCount);
-    lineCounter = CompiledLineCount;
-    return nullptr;
-  }
-  const LabelOperandEntry& entry = LabelOperands[taken++];
-  ShowProgressThrough(LabelsLineRow, lineCounter, entry.line);
-  lineCounter = entry.line;
-  return &entry;
-}
-
 // The labels by name, made from LabelTable when the step starts.
 NameIndex LabelIndex;
 
@@ -62,24 +48,20 @@ void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t lin
 
 }  // namespace
 
-// The placeholders are paired with the source's label operands in order:
-// the image is walked upwards while pass 1's record of the operands is
-// taken forward once.
+// Each label operand pass 1 recorded fills the placeholders behind its own
+// opcode, so a source whose .org moves backwards gets every address right.
 void ResolveLabels() {
   ShowStatusText(LabelsRow, "Compiling labels,jumps and calls...");
   ShowLineCountText(LabelsLineRow, CompiledLineCount);
   IndexLabels();
   int32_t lineCounter = 0;
-  int32_t taken = 0;
-  for (int address = 0; address < RomSize && lineCounter < CompiledLineCount; ++address) {
-    if (!IsLabelOpcode(address))
-      continue;
-    const LabelOperandEntry* entry = NextLabelOperand(lineCounter, taken);
-    if (entry == nullptr)
-      break;
-    FillLabelAddress(static_cast<uint16_t>(address), std::string_view(entry->operand).substr(1),
-                     entry->line);
+  for (int32_t taken = 0; taken < LabelOperandCount; ++taken) {
+    const LabelOperandEntry& entry = LabelOperands[taken];
+    ShowProgressThrough(LabelsLineRow, lineCounter, entry.line);
+    lineCounter = entry.line;
+    FillLabelAddress(entry.opcodeAddress, std::string_view(entry.operand).substr(1), entry.line);
   }
+  ShowProgressThrough(LabelsLineRow, lineCounter, CompiledLineCount);
   ShowLinesReached(LabelsLineRow, CompiledLineCount, CompiledLineCount);
 }
 

@@ -1,10 +1,11 @@
-; label jumps are paired with the source in image order
+; label operands that lie in the image in another order than in the
+; source each get the address of the label they name
 .org 0200h
   jmp @A
 .org 0100h
-  jmp @B
+  call @B
 .org 0300h
 A:
   nop
 B:
-  nop
+  mov HL,@A
