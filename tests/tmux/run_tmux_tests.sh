@@ -52,7 +52,13 @@ start_session() {
   current_session=$name
   wait_for "$name" 'READY$'
 }
+# A program still running at the end of a test is killed outright: killing
+# the session would hang it up, and a sanitizer build's leak check at exit
+# can then hang for ever when a second hang-up meets its stopped threads.
 end_session() {
+  local shell_pid
+  shell_pid=$(tm display-message -p -t "$1" '#{pane_pid}' 2> /dev/null)
+  [ -n "$shell_pid" ] && pkill -KILL -P "$shell_pid" 2> /dev/null
   tm kill-session -t "$1" 2> /dev/null
   current_session=""
 }
