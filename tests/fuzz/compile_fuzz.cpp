@@ -1,0 +1,87 @@
+// A whole compilation on any source of up to 300 lines: it ends in messages
+// or in an output file that holds the image, the message list keeps within
+// its cap, and no byte of the image that no line claimed holds anything.
+#include <cstdio>
+#include <string_view>
+
+#include "assembler/assembler.h"
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "fuzz_support.h"
+#include "store/source_file.h"
+
+namespace {
+
+constexpr int MaxLines = 300;
+constexpr uint16_t StorePages = 2;  // 420 lines
+HeadlessBackend Backend;
+
+// The first byte picks the mode, the rest is the source, lines split at LF.
+bool StoreSource(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  int32_t line = 0;
+  for (;;) {
+    size_t end = text.find('\n');
+    if (++line > MaxLines)
+      return false;
+    WriteLine(line, MakeLine(text.substr(0, end)));
+    if (end == std::string_view::npos)
+      return true;
+    text.remove_prefix(end + 1);
+  }
+}
+
+void CheckMessages() {
+  FUZZ_CHECK(SessionState.MessageCount <= MessageSlots);
+  for (int slot = 1; slot <= MessageSlots; ++slot) {
+    FUZZ_CHECK(MessageList[slot].size() <= MessageWidth);
+    FUZZ_CHECK(slot <= SessionState.MessageCount || MessageList[slot].empty());
+  }
+  FUZZ_CHECK(MessageList[0].empty());
+}
+
+void CheckUnclaimedBytes() {
+  for (int address = 0; address < RomSize; ++address)
+    FUZZ_CHECK(RomUsage[address] != UsageFree || RomImage[address] == 0);
+}
+
+void CheckOutcome(bool gamePak) {
+  std::string written = ReadWholeFile(gamePak ? "PROG.GB" : "PROG.BIN");
+  if (SessionState.MessageCount > 0) {
+    FUZZ_CHECK(written.empty());
+    return;
+  }
+  FUZZ_CHECK(!OutputWriteFailed);
+  size_t size = gamePak ? RomSize : LocationCounter;
+  FUZZ_CHECK(written.size() == size);
+  FUZZ_CHECK(std::string_view(written) ==
+             std::string_view(reinterpret_cast<const char*>(RomImage), size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterScratchDirectory();
+  StartProgram(Backend, StorePages);
+  BaseName = "PROG";
+  SessionState.ActiveScreen = 2;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0)
+    return -1;
+  bool gamePak = (data[0] & 1) == 0;
+  ClearStore();
+  if (!StoreSource(data + 1, size - 1))
+    return -1;
+  std::remove("PROG.GB");
+  std::remove("PROG.BIN");
+  ResetAssembler();
+  DrawActiveScreen();
+  CompileSource(gamePak);
+  CheckMessages();
+  CheckUnclaimedBytes();
+  CheckOutcome(gamePak);
+  return 0;
+}

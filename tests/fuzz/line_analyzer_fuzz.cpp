@@ -1,0 +1,144 @@
+// The line analyzer and the tokenizer on any 78 bytes: every column gets a
+// listed class and code, the tokens fit their table, and what a line gives
+// does not depend on the line tokenized before it.
+#include <cstring>
+#include <memory>
+
+#include "assembler/tokenizer.h"
+#include "editor/analyzer.h"
+#include "fuzz_support.h"
+
+namespace {
+
+bool IsListedClass(uint8_t value) {
+  switch (value) {
+    case ClassComment:
+    case ClassString:
+    case ClassValue:
+    case ClassRegister:
+    case ClassAddress:
+    case ClassLabel:
+    case ClassOpcode:
+    case ClassDirective:
+    case ClassConstant:
+    case ClassVariable:
+    case ClassSeparator:
+    case ClassError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsListedCode(uint8_t value) {
+  if (value <= CodeRegisterA || (value >= CodePairBC && value <= CodeIndirectDE) ||
+      (value >= CodeBitOperandB && value <= CodeBitOperandA))
+    return true;
+  switch (value) {
+    case CodeAddress:
+    case CodeHighAddress:
+    case CodeHexByte:
+    case CodeDecByte:
+    case CodeBinByte:
+    case CodeHexWord:
+    case CodeDecWord:
+    case CodeBinWord:
+    case CodeString:
+    case CodeOpcode:
+    case CodeDirective:
+    case CodeLabelDefinition:
+    case CodeLabelReference:
+    case CodeConstant:
+    case CodeVariable:
+    case CodeComma:
+    case CodeBlank:
+    case CodeUnknown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsTokenKind(uint8_t kind) {
+  return IsListedCode(kind) || kind == KindBitNumber || kind == KindVariable;
+}
+
+// A line that fills every entry of the table with a value, so that a
+// shorter line after it shows any entry it fails to clear.
+SourceLine MakeFullLine() {
+  std::string text;
+  while (text.size() + 4 <= LineWidth)
+    text += "9Ah,";
+  return MakeLine(text);
+}
+const SourceLine FullLine = MakeFullLine();
+
+struct TableCopy {
+  Token tokens[TokenSlots + 1];
+  int count;
+  bool overflow;
+};
+
+TableCopy CopyTable() {
+  TableCopy copy;
+  std::copy(std::begin(TokenTable), std::end(TokenTable), copy.tokens);
+  copy.count = TokenCount;
+  copy.overflow = TokenOverflow;
+  return copy;
+}
+
+bool SameToken(const Token& a, const Token& b) {
+  return a.kind == b.kind && a.value == b.value && std::string_view(a.text) == b.text;
+}
+
+bool SameTable(const TableCopy& a, const TableCopy& b) {
+  if (a.count != b.count || a.overflow != b.overflow)
+    return false;
+  for (int i = 1; i <= TokenSlots; ++i)
+    if (!SameToken(a.tokens[i], b.tokens[i]))
+      return false;
+  return true;
+}
+
+void CheckColumns() {
+  for (int column = 1; column <= LineWidth; ++column) {
+    FUZZ_CHECK(IsListedClass(ColumnClass[column]));
+    FUZZ_CHECK(IsListedCode(ColumnCode[column]));
+  }
+}
+
+void CheckTokens() {
+  FUZZ_CHECK(TokenCount >= 0 && TokenCount <= TokenSlots);
+  for (int i = 1; i <= TokenSlots; ++i) {
+    const Token& token = TokenTable[i];
+    FUZZ_CHECK(token.text.length <= TokenTextWidth);
+    FUZZ_CHECK(IsTokenKind(token.kind));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > LineWidth)
+    return -1;
+  // The line alone in a block of its own: a read past its 78 bytes is
+  // reported by the address sanitizer.
+  auto line = std::make_unique<SourceLine>(BlankLine);
+  std::memcpy(line->data(), data, size);
+
+  ClearTokenTable();
+  AnalyzeLine(*line);
+  CheckColumns();
+  TokenizeLine(*line);
+  CheckTokens();
+  if (HoldsNoTokens(*line))
+    FUZZ_CHECK(TokenCount == 0);
+  TableCopy afterEmpty = CopyTable();
+
+  AnalyzeLine(FullLine);
+  TokenizeLine(FullLine);
+  AnalyzeLine(*line);
+  TokenizeLine(*line);
+  FUZZ_CHECK(SameTable(CopyTable(), afterEmpty));
+  return 0;
+}
