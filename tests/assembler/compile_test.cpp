@@ -163,7 +163,9 @@ TEST_F(CompileSourceTest, FailedOutputIsReportedAndLeavesNoFile) {
   EXPECT_EQ(OutputFailedFile, "missing/PROG.GB");
   EXPECT_FALSE(OutputFailure.empty());
   EXPECT_EQ(TrimmedRow(15), "Compile successful.");
-  EXPECT_EQ(TrimmedRow(19).rfind("Not written: ", 0), 0u) << TrimmedRow(19);
+  // "Not written: No such file or directory" is one column wider than the
+  // pane's 37: its last letter gives way to the frame.
+  EXPECT_EQ(ScreenRowText(19, 3, 40), "Not written: No such file or director║");
   EXPECT_FALSE(fs::exists("missing"));
 
   BaseName = "PROG";

@@ -37,6 +37,8 @@ TEST_F(CompileTest, StatusRowsEndAtTheLastLineReached) {
       // the 44th message ends pass 1 at line 44; pass 2 never runs
       {stopped, "Line :   44 of  650", "", ""},
       {commentAtTheEnd, "Line :  256 of  256", "Line :  256 of  256", "Line :  256 of  256"},
+      // an empty source still has its one blank line, and every step visits it
+      {{""}, "Line :    1 of    1", "Line :    1 of    1", "Line :    1 of    1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.source.size() << " lines");

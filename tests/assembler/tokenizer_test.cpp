@@ -173,11 +173,23 @@ TEST(TokenizeLine, Column78NeverJoinsARun) {
   });
 }
 
+// Entries from first on hold nothing: no text, no kind, no value.
+void ExpectEmptyFrom(int first) {
+  for (int i = first; i <= TokenSlots; ++i) {
+    EXPECT_TRUE(TokenTable[i].text.empty()) << "entry " << i;
+    EXPECT_EQ(TokenTable[i].kind, KindEmpty) << "entry " << i;
+    EXPECT_EQ(TokenTable[i].value, 0) << "entry " << i;
+  }
+}
+
 TEST(TokenizeLine, EveryCallClearsTheTable) {
-  Tokenize("mov A,B");
+  const std::string values = "  .dw 1234h,5678h,00001111b";
+  Tokenize(values);
   ExpectTokens({{"nop", 1, "nop/Opcode/0 | /Empty/0"}});
-  EXPECT_TRUE(TokenTable[3].text.empty());
-  EXPECT_EQ(TokenTable[3].kind, KindEmpty);
+  ExpectEmptyFrom(2);
+  Tokenize(values);
+  ClearTokenTable();
+  ExpectEmptyFrom(1);
 }
 
 TEST(TokenizeLine, MoreThan40TokensStayInsideTheTable) {

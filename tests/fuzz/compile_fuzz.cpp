@@ -58,17 +58,18 @@ void CheckOutcome(bool gamePak) {
              std::string_view(reinterpret_cast<const char*>(RomImage), size));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+bool Start() {
   EnterScratchDirectory();
   StartProgram(Backend, StorePages);
   BaseName = "PROG";
   SessionState.ActiveScreen = 2;
-  return 0;
+  return true;
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  [[maybe_unused]] static bool started = Start();
   if (size == 0)
     return -1;
   bool gamePak = (data[0] & 1) == 0;

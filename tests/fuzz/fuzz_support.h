@@ -20,17 +20,18 @@
 #include "store/line_store.h"
 
 // An invariant that does not hold: abort, so that libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                   \
-  do {                                                                          \
-    if (!(condition)) {                                                         \
+#define FUZZ_CHECK(condition)                                                      \
+  do {                                                                             \
+    if (!(condition)) {                                                            \
       std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                             \
-    }                                                                           \
+      std::abort();                                                                \
+    }                                                                              \
   } while (false)
 
 // The program works in the current directory: each fuzz process gets one of
-// its own, in memory where there is a memory file system (the saves sync
-// every file, which on a disk would set the pace).
+// its own at its first input (not in LLVMFuzzerInitialize: libFuzzer reads
+// its corpus and writes its logs relative to where it started), in memory where there is a memory
+// file system (the saves sync every file, which on a disk would set the pace).
 inline void EnterScratchDirectory() {
   char inMemory[] = "/dev/shm/torvelix-fuzz-XXXXXX";
   char onDisk[] = "/tmp/torvelix-fuzz-XXXXXX";

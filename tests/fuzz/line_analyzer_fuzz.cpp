@@ -101,6 +101,7 @@ bool SameTable(const TableCopy& a, const TableCopy& b) {
 }
 
 void CheckColumns() {
+  FUZZ_CHECK(ColumnCode[0] == CodeBlank && ColumnCode[LineWidth + 1] == CodeBlank);
   for (int column = 1; column <= LineWidth; ++column) {
     FUZZ_CHECK(IsListedClass(ColumnClass[column]));
     FUZZ_CHECK(IsListedCode(ColumnCode[column]));

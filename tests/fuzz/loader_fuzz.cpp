@@ -29,16 +29,17 @@ void CheckStoredLines(const std::vector<SourceLine>& lines) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+bool Start() {
   EnterScratchDirectory();
   StartProgram(Backend, StorePages);
   BaseName = "PROG";
-  return 0;
+  return true;
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  [[maybe_unused]] static bool started = Start();
   WriteWholeFile("PROG.ASM", {reinterpret_cast<const char*>(data), size});
   ResetSourceFile();
   LocateSource();

@@ -27,14 +27,15 @@ bool operator==(const SettingsCopy& a, const SettingsCopy& b) {
          a.customFont == b.customFont && a.colouredSyntax == b.colouredSyntax;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+bool Start() {
   EnterScratchDirectory();
-  return 0;
+  return true;
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  [[maybe_unused]] static bool started = Start();
   WriteWholeFile(SettingsFileName, {reinterpret_cast<const char*>(data), size});
   ResetSessionState();
   ResetSettings();

@@ -34,6 +34,9 @@ TEST(Presenter, AttributesMapToTerminalStyles) {
       {0x70, true, 16, {0, 7}},
       // Eight colours: bright foreground as bold, bright background as blink.
       {0x08, true, 8, {0, 0, true}},
+      {0x07, true, 8, {7, 0}},
+      {0x87, true, 8, {7, 0, false, true}},
+      {0x78, true, 8, {0, 7, true}},
       {0x4E, true, 8, {3, 1, true}},
       {0xC7, true, 8, {7, 1, false, true}},
       {0xC7, false, 8, {7, 1, false, true}},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp437.h"
 #include "platform/headless_backend.h"
+#include "platform/key_decoder.h"
 
 namespace {
 
@@ -38,6 +40,31 @@ TEST(KeyCode, TypedCharactersAreOneCharacterFromBlankToFEh) {
   EXPECT_FALSE(KeyCode::Char(0x1F).IsTypedCharacter());
   EXPECT_FALSE(KeyDelete.IsTypedCharacter());
   EXPECT_FALSE(KeyCode::Char(0) == KeyCode::Scan(0));
+}
+
+// Every character a terminal can send, as far as code page 437 reaches:
+// what reaches the editor as a typed character must be the code whose glyph
+// was typed, so no control code (DEL among them) is ever inserted as text.
+TEST(GetKey, TypedCharactersReachTheEditorAsTheirOwnGlyph) {
+  HeadlessBackend backend;
+  UseBackend(&backend);
+  int typed = 0;
+  for (char32_t c = 0; c < 0x2600; ++c) {
+    std::optional<BiosKey> key = ToBiosKey(DecodeCursesInput(false, c));
+    if (!key)
+      continue;
+    backend.keys.push_back(*key);
+    KeyCode code = GetKey();
+    if (!code.IsTypedCharacter())
+      continue;
+    ++typed;
+    EXPECT_EQ(Cp437ToUnicode(code.chars[0]), c)
+        << "typed U+" << std::hex << uint32_t{c} << " reaches the editor as " << int{code.chars[0]};
+  }
+  // 20h..FEh, except E0h (alpha): the PC keyboard marks the cursor block with
+  // that character code, so it never comes as a character.
+  EXPECT_EQ(typed, 0xFE - 0x20);
+  UseBackend(nullptr);
 }
 
 }  // namespace

@@ -138,9 +138,10 @@ TEST_F(TextScreenTest, TitleWiderThanTheScreenKeepsToItsRow) {
 TEST_F(TextScreenTest, SetForegroundKeepsBackgrounds) {
   PutText(1, 1, 0x17, "ab");
   PutText(3, 1, 0x4C, "cd");
+  PutText(5, 1, 0xCF, "ef");  // bit 7: blinking or a bright background
   SetForeground(1, 1, 80, 1, 3);
-  EXPECT_EQ(ScreenRowAttributes(1, 1, 4), "13 13 43 43");
-  EXPECT_EQ(ScreenRowText(1, 1, 4), "abcd");
+  EXPECT_EQ(ScreenRowAttributes(1, 1, 6), "13 13 43 43 C3 C3");
+  EXPECT_EQ(ScreenRowText(1, 1, 6), "abcdef");
 }
 
 TEST_F(TextScreenTest, FillBoxSingleRowAndShadowOff) {

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a TORVELIX_FUZZ build: first over its regression
+# inputs (each input that ever failed), then for SECONDS seconds from its seed
+# corpus with its dictionary. A failing input is left in the current
+# directory as crash-*, leak-* or timeout-*: add it to
+# tests/fuzz/regressions/TARGET/.
+#
+# usage: scripts/fuzz.sh BUILD_DIRECTORY [SECONDS] [EXTRA LIBFUZZER OPTIONS...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+seconds=${2:-20}
+shift $(($# < 2 ? $# : 2))
+fuzz="$root/tests/fuzz"
+
+# target  dictionary  longest input
+targets=(
+  "line_analyzer_fuzz dialect.dict 78"
+  "compile_fuzz dialect.dict 16384"
+  "key_decoder_fuzz key_decoder.dict 4096"
+  "loader_fuzz source_file.dict 8192"
+  "settings_fuzz settings.dict 64"
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for entry in "${targets[@]}"; do
+  read -r target dictionary length <<< "$entry"
+  name=${target%_fuzz}
+  binary="$build/tests/fuzz/$target"
+  # The targets work in a directory of their own: every path is absolute.
+  options=(-dict="$fuzz/$dictionary" -max_len="$length" -timeout=10 -print_final_stats=1
+    -artifact_prefix="$PWD/")
+  regressions=("$fuzz/regressions/$name"/*)
+  if [ -e "${regressions[0]}" ]; then
+    echo "== $target: ${#regressions[@]} regression inputs"
+    "$binary" "${options[@]}" "${regressions[@]}" > "$work/$name.log" 2>&1 ||
+      { cat "$work/$name.log"; status=1; }
+  fi
+  echo "== $target: ${seconds} s"
+  mkdir -p "$work/$name"
+  if ! "$binary" "${options[@]}" -max_total_time="$seconds" "$@" \
+    "$work/$name" "$fuzz/corpus/$name" > "$work/$name.log" 2>&1; then
+    cat "$work/$name.log"
+    status=1
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec):' "$work/$name.log" || true
+done
+exit $status
