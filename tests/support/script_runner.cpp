@@ -89,7 +89,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetHelpFileLocations();
 }
 
-ScriptResult RunScript(const Script& script) {
+ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   ScriptResult result;
   auto directory = std::make_shared<ScratchDirectory>("torvelix-run");
   result.directory = directory->path();
@@ -99,7 +99,8 @@ ScriptResult RunScript(const Script& script) {
   HelpFileLocations = {(directory->path() / "program").string(),
                        (directory->path() / "installed").string()};
 
-  HeadlessBackend backend;
+  HeadlessBackend ownBackend;
+  HeadlessBackend& backend = givenBackend != nullptr ? *givenBackend : ownBackend;
   backend.keys.assign(script.keys.begin(), script.keys.end());
   backend.endSignal = script.endSignal;
   UseBackend(&backend);

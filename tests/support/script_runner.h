@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless_backend.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 
@@ -55,6 +56,8 @@ void AddText(Script& script, std::string_view text);
 // Resets every subsystem, runs the program and collects what it showed.
 // The program's own directory and the installed data directory, where the
 // help file is looked for, are the run's folders "program" and "installed".
-ScriptResult RunScript(const Script& script);
+// A test that watches every key passes a backend of its own (its keys are
+// replaced by the script's).
+ScriptResult RunScript(const Script& script, HeadlessBackend* backend = nullptr);
 // Puts every subsystem's state back to program start.
 void ResetAllSubsystems(bool emsPresent = true, uint16_t emsPages = 512);
