@@ -4,8 +4,9 @@
 set -euo pipefail
 
 build_packages=(g++ cmake make libncurses-dev)
+# clang and libclang-rt-14-dev: the clang build and libFuzzer of the fuzz targets.
 test_packages=("${build_packages[@]}" libgtest-dev libbenchmark-dev libmgba-dev tmux sdcc clang-format
-  python3 man-db)
+  python3 man-db clang libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -28,4 +28,19 @@ run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIX_BENCH=ON -DTOR
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORVELIX_SANITIZE=ON -DTORVELIX_WERROR=ON
+
+# ---- clang: the whole tree without warnings, and the fuzz targets ----------
+# libFuzzer comes with clang only. Every program, test and benchmark is
+# compiled (warnings are errors); the targets run over their regression
+# inputs and then 30 seconds each from their seed corpora.
+if command -v clang++ > /dev/null; then
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTORVELIX_FUZZ=ON -DTORVELIX_BENCH=ON -DTORVELIX_WERROR=ON > /dev/null
+  cmake --build build-fuzz -j "$jobs" || status=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 scripts/fuzz.sh build-fuzz 30 || status=1
+else
+  echo "clang++ not found: the fuzz targets are not built" >&2
+  status=1
+fi
+# ---- end of the clang stage -----------------------------------------------
 exit $status

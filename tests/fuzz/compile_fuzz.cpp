@@ -1,6 +1,7 @@
 // A whole compilation on any source of up to 300 lines: it ends in messages
 // or in an output file that holds the image, the message list keeps within
 // its cap, and no byte of the image that no line claimed holds anything.
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -52,10 +53,13 @@ void CheckOutcome(bool gamePak) {
     return;
   }
   FUZZ_CHECK(!OutputWriteFailed);
+  // A subroutine whose location counter ends past the image ends in 00h bytes.
   size_t size = gamePak ? RomSize : LocationCounter;
+  size_t fromImage = std::min<size_t>(size, RomSize);
   FUZZ_CHECK(written.size() == size);
-  FUZZ_CHECK(std::string_view(written) ==
-             std::string_view(reinterpret_cast<const char*>(RomImage), size));
+  FUZZ_CHECK(std::string_view(written).substr(0, fromImage) ==
+             std::string_view(reinterpret_cast<const char*>(RomImage), fromImage));
+  FUZZ_CHECK(written.find_first_not_of('\0', fromImage) == std::string::npos);
 }
 
 bool Start() {
