@@ -15,7 +15,7 @@
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
 #include "screen/text_screen.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 

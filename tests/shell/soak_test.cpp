@@ -20,7 +20,7 @@
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "script_runner.h"
-#include "shell/session.h"
+#include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
 
