@@ -13,13 +13,15 @@ seconds=${2:-20}
 shift $(($# < 2 ? $# : 2))
 fuzz="$root/tests/fuzz"
 
-# target  dictionary  longest input
+# target  dictionary (- for none)  longest input
 targets=(
   "line_analyzer_fuzz dialect.dict 78"
   "compile_fuzz dialect.dict 16384"
   "key_decoder_fuzz key_decoder.dict 4096"
   "loader_fuzz source_file.dict 8192"
   "settings_fuzz settings.dict 64"
+  "help_topic_fuzz help_file.dict 9000"
+  "font_file_fuzz - 9000"
 )
 
 work=$(mktemp -d)
@@ -30,8 +32,8 @@ for entry in "${targets[@]}"; do
   name=${target%_fuzz}
   binary="$build/tests/fuzz/$target"
   # The targets work in a directory of their own: every path is absolute.
-  options=(-dict="$fuzz/$dictionary" -max_len="$length" -timeout=10 -print_final_stats=1
-    -artifact_prefix="$PWD/")
+  options=(-max_len="$length" -timeout=10 -print_final_stats=1 -artifact_prefix="$PWD/")
+  [ "$dictionary" = - ] || options+=(-dict="$fuzz/$dictionary")
   regressions=("$fuzz/regressions/$name"/*)
   if [ -e "${regressions[0]}" ]; then
     echo "== $target: ${#regressions[@]} regression inputs"
