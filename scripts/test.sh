@@ -35,7 +35,6 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
 # inputs and then 30 seconds each from their seed corpora.
 if command -v clang++ > /dev/null; then
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTORVELIX_FUZZ=ON -DTORVELIX_TESTS=ON -DTORVELIX_BENCH=ON -DTORVELIX_WERROR=ON > /dev/null
   cmake --build build-fuzz -j "$jobs" || status=1
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 scripts/fuzz.sh build-fuzz 30 || status=1

@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_backend.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void OpenPipeTerminal() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  UseCursesKeyCodes();
   ListKnownKeys();
   OpenPipeTerminal();
   return 0;
