@@ -20,8 +20,9 @@ TEST(Cp437, EveryCodeHasItsOwnPrintableGlyph) {
   for (int code = 0; code < 256; ++code) {
     char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
     EXPECT_TRUE(IsPrintable(glyph)) << "code " << std::hex << code << ": U+" << uint32_t{glyph};
-    if (code != 0)
+    if (code != 0) {
       EXPECT_TRUE(glyphs.insert(glyph).second) << "code " << std::hex << code;
+    }
   }
   EXPECT_EQ(Cp437ToUnicode(0x00), U' ');
 }
