@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckColumns();
   TokenizeLine(*line);
   CheckTokens();
-  if (HoldsNoTokens(*line))
+  if (HoldsNoTokens(LineText(*line)))
     FUZZ_CHECK(TokenCount == 0);
   TableCopy afterEmpty = CopyTable();
 
