@@ -1,9 +1,9 @@
 #include "assembler/tokenizer.h"
 
-#include <bit>
 #include <cstring>
 
 #include "editor/analyzer.h"
+#include "store/line_scan.h"
 
 Token TokenTable[TokenSlots + 1];
 int TokenCount = 0;
@@ -26,23 +26,11 @@ char UpperCased(char c) {
 }
 
 // The first column from column on whose code is not a blank; most of a line
-// is blanks and comment, passed eight columns at a time (entry 79, the guard,
-// is a blank too). The lowest byte of a word that differs from a blank is
-// the column looked for.
+// is blanks and comment. Entry 79, the guard, is a blank too, so a line
+// with none after column ends at 80.
 int SkipBlankCodes(int column) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t EightBlankCodes = 0x0101010101010101ULL * CodeBlank;
-  uint64_t codes;
-  while (column + 8 <= GuardColumn + 1) {
-    std::memcpy(&codes, ColumnCode + column, sizeof codes);
-    uint64_t differing = codes ^ EightBlankCodes;
-    if (differing != 0)
-      return column + std::countr_zero(differing) / 8;
-    column += 8;
-  }
-  while (column <= LineWidth && ColumnCode[column] == CodeBlank)
-    ++column;
-  return column;
+  size_t count = static_cast<size_t>(GuardColumn + 1 - column);
+  return column + static_cast<int>(FirstByteOtherThan(ColumnCode + column, count, CodeBlank));
 }
 
 // from holds at most TokenTextWidth characters: the callers cut it.

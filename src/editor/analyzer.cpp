@@ -1,11 +1,11 @@
 #include "editor/analyzer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "editor/literals.h"
 #include "state/session.h"
+#include "store/line_scan.h"
 
 alignas(64) uint8_t ColumnClass[80];
 alignas(64) uint8_t ColumnCode[80];
@@ -13,9 +13,6 @@ alignas(64) uint8_t ColumnCode[80];
 namespace {
 
 constexpr int GuardRight = 79;
-// Every listed word has at most eight characters, so one number holds it.
-constexpr size_t PackedWidth = 8;
-constexpr int HashSlots = 256;
 
 // Columns 0 and 79 are guards that always hold a blank; the blanks after
 // them let eight bytes be read from any column.
@@ -43,54 +40,13 @@ bool IsDelimiterCode(uint8_t code) {
   return code == CodeComma || code == CodeBlank;
 }
 
-// Stores value in length bytes from at (none when length is 0 or less) with
-// a few stores that may overlap, all inside the range: tokens are short, and
-// a compiler turns a plain loop into a call to memset, which costs more.
-template <typename Word>
-void StoreWord(uint8_t* at, uint8_t value) {
-  Word word;
-  std::memset(&word, value, sizeof word);
-  std::memcpy(at, &word, sizeof word);
-}
-
-// Inlined: it runs twice for every token, and a call costs as much as the
-// few stores it makes.
-[[gnu::always_inline]] inline void FillColumns(uint8_t* at, int length, uint8_t value) {
-  if (length >= 8) {
-    for (int offset = 0; offset + 8 < length; offset += 8)
-      StoreWord<uint64_t>(at + offset, value);
-    StoreWord<uint64_t>(at + length - 8, value);
-  } else if (length >= 4) {
-    StoreWord<uint32_t>(at, value);
-    StoreWord<uint32_t>(at + length - 4, value);
-  } else if (length >= 2) {
-    StoreWord<uint16_t>(at, value);
-    StoreWord<uint16_t>(at + length - 2, value);
-  } else if (length == 1) {
-    *at = value;
-  }
-}
-
-// Inlined for the same reason, into the four steps that claim columns.
+// Inlined, as the fill is, into the four steps that claim columns.
 [[gnu::always_inline]] inline void Claim(int first, int length, uint8_t syntaxClass, uint8_t code) {
-  FillColumns(ColumnClass + first, length, syntaxClass);
-  FillColumns(ColumnCode + first, length, code);
+  FillBytes(ColumnClass + first, length, syntaxClass);
+  FillBytes(ColumnCode + first, length, code);
 }
 
-// The listed words, found through a small perfect hash: each word packed into
-// one number (first character lowest), times a multiplier that gives every
-// listed word its own slot among 256.
-constexpr uint64_t PackWord(std::string_view word) {
-  uint64_t packed = 0;
-  for (size_t i = 0; i < word.size() && i < PackedWidth; ++i)
-    packed |= uint64_t{static_cast<uint8_t>(word[i])} << (8 * i);
-  return packed;
-}
-
-constexpr int HashSlot(uint64_t packed, uint64_t multiplier) {
-  return static_cast<int>((packed * multiplier) >> 56);
-}
-
+// The listed words are found through a perfect hash of their packed forms.
 template <typename Visit>
 constexpr void ForEachListedWord(Visit visit) {
   for (std::string_view word : OpcodeWords)
@@ -100,10 +56,10 @@ constexpr void ForEachListedWord(Visit visit) {
 }
 
 constexpr bool SeparatesListedWords(uint64_t multiplier) {
-  bool used[HashSlots] = {};
+  bool used[PackedHashSlots] = {};
   bool clash = false;
   ForEachListedWord([&](std::string_view word) {
-    int slot = HashSlot(PackWord(word), multiplier);
+    int slot = PackedHashSlot(PackWord(word), multiplier);
     clash = clash || used[slot];
     used[slot] = true;
   });
@@ -125,46 +81,42 @@ struct ListedWord {
   int8_t directive = -1;
 };
 
-constexpr std::array<ListedWord, HashSlots> MakeWordSlots() {
-  std::array<ListedWord, HashSlots> slots{};
+constexpr std::array<ListedWord, PackedHashSlots> MakeWordSlots() {
+  std::array<ListedWord, PackedHashSlots> slots{};
   for (size_t i = 0; i < OpcodeWords.size(); ++i) {
-    ListedWord& slot = slots[HashSlot(PackWord(OpcodeWords[i]), Multiplier)];
+    ListedWord& slot = slots[PackedHashSlot(PackWord(OpcodeWords[i]), Multiplier)];
     slot = {PackWord(OpcodeWords[i]), static_cast<uint8_t>(OpcodeWords[i].size()),
             static_cast<int8_t>(i), -1};
   }
   for (size_t i = 0; i < DirectiveWords.size(); ++i) {
-    ListedWord& slot = slots[HashSlot(PackWord(DirectiveWords[i]), Multiplier)];
+    ListedWord& slot = slots[PackedHashSlot(PackWord(DirectiveWords[i]), Multiplier)];
     slot = {PackWord(DirectiveWords[i]), static_cast<uint8_t>(DirectiveWords[i].size()), -1,
             static_cast<int8_t>(i)};
   }
   return slots;
 }
 
-constexpr std::array<ListedWord, HashSlots> WordSlots = MakeWordSlots();
+constexpr std::array<ListedWord, PackedHashSlots> WordSlots = MakeWordSlots();
 
 const ListedWord* FindPackedWord(uint64_t packed, size_t length) {
-  const ListedWord& slot = WordSlots[HashSlot(packed, Multiplier)];
+  const ListedWord& slot = WordSlots[PackedHashSlot(packed, Multiplier)];
   if (slot.length != length || slot.packed != packed)
     return nullptr;
   return &slot;
 }
 
 const ListedWord* FindListedWord(std::string_view word) {
-  if (word.empty() || word.size() > PackedWidth)
+  if (word.empty() || word.size() > ScanWordWidth)
     return nullptr;
   return FindPackedWord(PackWord(word), word.size());
 }
 
-// A word of the working copy is packed with one read of eight bytes, the
-// bytes past its end masked off.
+// The working copy's blanks after the guard column let a word of it be
+// packed in place.
 const ListedWord* FindListedWordInCopy(const char* word, size_t length) {
-  if (length > PackedWidth)
+  if (length > ScanWordWidth)
     return nullptr;
-  uint64_t packed;
-  std::memcpy(&packed, word, sizeof packed);
-  if (length < PackedWidth)
-    packed &= (uint64_t{1} << (8 * length)) - 1;
-  return FindPackedWord(packed, length);
+  return FindPackedWord(PackWordInPlace(word, length), length);
 }
 
 // The CPU's 3-bit number of a register letter, or -1.
@@ -204,19 +156,9 @@ int TextEnd(const SourceLine& text) {
 }
 
 // The offset of the first character that is not a blank, or the size of
-// text when there is none, found eight characters at a time.
+// text when there is none.
 size_t FirstNonBlank(std::string_view text) {
-  constexpr uint64_t EightBlanks = 0x2020202020202020;
-  size_t at = 0;
-  for (; at + sizeof EightBlanks <= text.size(); at += sizeof EightBlanks) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
-      return at + std::countr_zero(nonBlanks) / 8;
-  }
-  while (at < text.size() && text[at] == ' ')
-    ++at;
-  return at;
+  return FirstByteOtherThan(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ' ');
 }
 
 // The first column that is not a blank, or 0 for a blank line.
@@ -249,8 +191,8 @@ void ResetColumns(int start, int end) {
   int inText = LastColumn(end);
   std::memcpy(ColumnClass + 1, ClassPattern.data() + 80 - inText, LineWidth);
   std::memcpy(ColumnCode + 1, CodePattern.data() + 80 - inText, LineWidth);
-  FillColumns(ColumnClass + 1, start - 1, ClassSeparator);
-  FillColumns(ColumnCode + 1, start - 1, CodeBlank);
+  FillBytes(ColumnClass + 1, start - 1, ClassSeparator);
+  FillBytes(ColumnCode + 1, start - 1, CodeBlank);
   ColumnClass[0] = ColumnClass[GuardRight] = ClassSeparator;
   ColumnCode[0] = ColumnCode[GuardRight] = CodeBlank;
   SessionState.HasString = 0;

@@ -1,8 +1,8 @@
 #include "store/file_lines.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "store/line_scan.h"
 
 namespace {
 
@@ -14,35 +14,12 @@ bool IsLineOrTextEnd(uint8_t byte) {
   return byte == CarriageReturn || byte == LineFeed || byte == EndOfTextMark;
 }
 
-// The high bit of each byte of the result is set where word holds a control
-// character (below 20h); the lowest set bit is exact, as a borrow only
-// spreads above a true match.
-uint64_t MarkControlBytes(uint64_t word) {
-  constexpr uint64_t LowBits = 0x0101010101010101;
-  constexpr uint64_t HighBits = 0x8080808080808080;
-  return (word - LowBits * 0x20) & ~word & HighBits;
-}
-
-// Lines are short but many: all three end bytes are control characters, so
-// eight bytes at a time are passed over until one may be there.
+// Lines are short but many: all three end bytes are control characters,
+// which are rare elsewhere.
 const uint8_t* FindLineOrTextEnd(const uint8_t* start, const uint8_t* end) {
-  static_assert(std::endian::native == std::endian::little);
-  const uint8_t* at = start;
-  uint64_t word;
-  while (static_cast<size_t>(end - at) >= sizeof word) {
-    std::memcpy(&word, at, sizeof word);
-    uint64_t control = MarkControlBytes(word);
-    if (control == 0) {
-      at += sizeof word;
-      continue;
-    }
-    const uint8_t* candidate = at + std::countr_zero(control) / 8;
-    if (IsLineOrTextEnd(*candidate))
-      return candidate;
-    at = candidate + 1;
-  }
-  while (at < end && !IsLineOrTextEnd(*at))
-    ++at;
+  const uint8_t* at = FindControlByte(start, end);
+  while (at != end && !IsLineOrTextEnd(*at))
+    at = FindControlByte(at + 1, end);
   return at;
 }
 

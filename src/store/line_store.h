@@ -20,12 +20,11 @@
 //   page it names; every mapping of another page empties it first.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "store/line_scan.h"
 
 constexpr int LineWidth = 78;
 constexpr int LinesPerPage = 210;
@@ -43,24 +42,9 @@ inline std::string_view LineText(const SourceLine& line) {
   return {reinterpret_cast<const char*>(line.data()), line.size()};
 }
 
-// The last column that is not a blank, or 0 for a blank line. Most lines end
-// in a long run of blanks, so the scan goes backwards eight columns at a
-// time: the bytes of a word that are not blanks stay set after an exclusive
-// or with eight blanks, and the highest of them is the last non-blank column.
-// The first word overlaps the second, whose columns are known to be blanks
-// by then.
+// The last column that is not a blank, or 0 for a blank line.
 inline int LastTextColumn(const SourceLine& line) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t EightBlanks = 0x2020202020202020;
-  constexpr int WordWidth = 8;
-  for (int offset = LineWidth - WordWidth;; offset = std::max(offset - WordWidth, 0)) {
-    uint64_t word;
-    std::memcpy(&word, line.data() + offset, sizeof word);
-    if (uint64_t nonBlanks = word ^ EightBlanks; nonBlanks != 0)
-      return offset + (63 - std::countl_zero(nonBlanks)) / 8 + 1;
-    if (offset == 0)
-      return 0;
-  }
+  return static_cast<int>(LengthWithoutTrailing(line.data(), line.size(), ' '));
 }
 // The first 78 characters of text, blank-padded when shorter.
 SourceLine MakeLine(std::string_view text);
