@@ -29,8 +29,7 @@ char UpperCased(char c) {
 // is blanks and comment. Entry 79, the guard, is a blank too, so a line
 // with none after column ends at 80.
 int SkipBlankCodes(int column) {
-  size_t count = static_cast<size_t>(GuardColumn + 1 - column);
-  return column + static_cast<int>(FirstByteOtherThan(ColumnCode + column, count, CodeBlank));
+  return SkipRepeatedByte(ColumnCode, column, GuardColumn + 1, CodeBlank);
 }
 
 // from holds at most TokenTextWidth characters: the callers cut it.

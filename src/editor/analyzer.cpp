@@ -158,7 +158,8 @@ int TextEnd(const SourceLine& text) {
 // The offset of the first character that is not a blank, or the size of
 // text when there is none.
 size_t FirstNonBlank(std::string_view text) {
-  return FirstByteOtherThan(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ' ');
+  auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  return static_cast<size_t>(SkipRepeatedByte(bytes, 0, static_cast<int>(text.size()), ' '));
 }
 
 // The first column that is not a blank, or 0 for a blank line.

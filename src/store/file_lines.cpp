@@ -17,10 +17,7 @@ bool IsLineOrTextEnd(uint8_t byte) {
 // Lines are short but many: all three end bytes are control characters,
 // which are rare elsewhere.
 const uint8_t* FindLineOrTextEnd(const uint8_t* start, const uint8_t* end) {
-  const uint8_t* at = FindControlByte(start, end);
-  while (at != end && !IsLineOrTextEnd(*at))
-    at = FindControlByte(at + 1, end);
-  return at;
+  return FindControlByte(start, end, IsLineOrTextEnd);
 }
 
 // Where the next line starts, for a line whose characters end at stop. A

@@ -27,16 +27,17 @@ inline uint64_t ReadScanWord(const uint8_t* at) {
   return word;
 }
 
-// The offset of the first of count bytes that is not value, or count when
-// all are. The bytes of a word that differ from value stay set after an
-// exclusive or with eight of it; the lowest of them is the one looked for.
-inline size_t FirstByteOtherThan(const uint8_t* bytes, size_t count, uint8_t value) {
-  size_t at = 0;
-  for (; at + ScanWordWidth <= count; at += ScanWordWidth) {
+// The first index from on, short of after, where bytes holds no value, or
+// after when there is none. The bytes of a word that differ from value stay
+// set after an exclusive or with eight of it; the lowest of them is the one
+// looked for.
+inline int SkipRepeatedByte(const uint8_t* bytes, int from, int after, uint8_t value) {
+  int at = from;
+  for (; at + static_cast<int>(ScanWordWidth) <= after; at += ScanWordWidth) {
     if (uint64_t differing = ReadScanWord(bytes + at) ^ EightTimes(value); differing != 0)
       return at + std::countr_zero(differing) / 8;
   }
-  while (at < count && bytes[at] == value)
+  while (at < after && bytes[at] == value)
     ++at;
   return at;
 }
@@ -60,18 +61,27 @@ inline size_t LengthWithoutTrailing(const uint8_t* bytes, size_t count, uint8_t 
   }
 }
 
-// The first byte from at on that is a control character (below 20h), or
-// end. The high bit of each byte of the mark is set where the word holds
-// one; the lowest set bit is exact, as a borrow only spreads above a true
-// match.
-inline const uint8_t* FindControlByte(const uint8_t* at, const uint8_t* end) {
+// The first byte from at on that is a control character (below 20h) and
+// wanted, or end. The high bit of each byte of a word's mark is set where
+// the word holds a control character; the lowest set bit is exact, as a
+// borrow only spreads above a true match. Control characters that are not
+// wanted are passed over one by one.
+template <typename Wanted>
+const uint8_t* FindControlByte(const uint8_t* at, const uint8_t* end, Wanted wanted) {
   constexpr uint64_t HighBits = EightTimes(0x80);
-  for (; static_cast<size_t>(end - at) >= ScanWordWidth; at += ScanWordWidth) {
+  while (end - at >= static_cast<ptrdiff_t>(ScanWordWidth)) {
     uint64_t word = ReadScanWord(at);
-    if (uint64_t control = (word - EightTimes(0x20)) & ~word & HighBits; control != 0)
-      return at + std::countr_zero(control) / 8;
+    uint64_t control = (word - EightTimes(0x20)) & ~word & HighBits;
+    if (control == 0) {
+      at += ScanWordWidth;
+      continue;
+    }
+    const uint8_t* candidate = at + std::countr_zero(control) / 8;
+    if (wanted(*candidate))
+      return candidate;
+    at = candidate + 1;
   }
-  while (at < end && *at >= 0x20)
+  while (at < end && !(*at < 0x20 && wanted(*at)))
     ++at;
   return at;
 }

@@ -28,6 +28,12 @@ std::string Where(size_t count, size_t mark, uint8_t byte) {
          std::to_string(byte);
 }
 
+// SkipRepeatedByte over the row, as an offset into it.
+size_t Skipped(const Buffer& buffer, size_t count, uint8_t value) {
+  int after = static_cast<int>(RowStart + count);
+  return static_cast<size_t>(SkipRepeatedByte(buffer.data(), RowStart, after, value)) - RowStart;
+}
+
 // The value scanned past, and bytes next to it in value, at the ends of the
 // byte range, and with the high bit set, which a borrow could reach.
 struct ScanCase {
@@ -44,18 +50,18 @@ TEST(LineScan, EveryOffsetOfEveryLengthIsFoundFromBothEnds) {
     for (uint8_t other : scan.others) {
       for (size_t count = 0; count <= LongestRow; ++count) {
         Buffer none = Filled(scan.value, count, other);
-        EXPECT_EQ(FirstByteOtherThan(none.data() + RowStart, count, scan.value), count);
+        EXPECT_EQ(Skipped(none, count, scan.value), count);
         EXPECT_EQ(LengthWithoutTrailing(none.data() + RowStart, count, scan.value), 0u);
         for (size_t mark = 0; mark < count; ++mark) {
           SCOPED_TRACE(Where(count, mark, other));
           Buffer alone = Filled(scan.value, count, other);
           alone[RowStart + mark] = other;
-          EXPECT_EQ(FirstByteOtherThan(alone.data() + RowStart, count, scan.value), mark);
+          EXPECT_EQ(Skipped(alone, count, scan.value), mark);
           EXPECT_EQ(LengthWithoutTrailing(alone.data() + RowStart, count, scan.value), mark + 1);
           // Others before the mark: the first is at 0, the last still at mark.
           Buffer run = Filled(other, mark + 1, other);
           std::fill_n(run.begin() + RowStart + mark + 1, count - mark - 1, scan.value);
-          EXPECT_EQ(FirstByteOtherThan(run.data() + RowStart, count, scan.value), 0u);
+          EXPECT_EQ(Skipped(run, count, scan.value), 0u);
           EXPECT_EQ(LengthWithoutTrailing(run.data() + RowStart, count, scan.value), mark + 1);
         }
       }
@@ -63,27 +69,41 @@ TEST(LineScan, EveryOffsetOfEveryLengthIsFoundFromBothEnds) {
   }
 }
 
-// Text bytes of every kind around one control byte: blanks right after it
-// are where a false mark from the borrow would show, and control bytes
-// outside the row must not be found.
-TEST(LineScan, FindControlByteFindsTheFirstAtEveryOffset) {
+bool AnyByte(uint8_t) {
+  return true;
+}
+bool IsLineFeed(uint8_t byte) {
+  return byte == 0x0A;
+}
+
+// Text bytes of every kind around the control byte looked for: blanks right
+// after it are where a false mark from the borrow would show, an unwanted
+// control byte before it is passed over, and control bytes outside the row
+// are not found.
+TEST(LineScan, FindControlByteFindsTheFirstWantedAtEveryOffset) {
   constexpr uint8_t TextBytes[] = {0x20, 0x21, 0x7F, 0x80, 0xFF};
   for (uint8_t text : TextBytes) {
-    for (uint8_t control : {uint8_t{0x00}, uint8_t{0x0A}, uint8_t{0x1A}, uint8_t{0x1F}}) {
-      for (size_t count = 0; count <= LongestRow; ++count) {
-        Buffer none = Filled(text, count, control);
-        const uint8_t* row = none.data() + RowStart;
-        EXPECT_EQ(FindControlByte(row, row + count), row + count) << Where(count, count, text);
-        for (size_t mark = 0; mark < count; ++mark) {
-          SCOPED_TRACE(Where(count, mark, control));
-          Buffer marked = Filled(text, count, control);
+    for (size_t count = 0; count <= LongestRow; ++count) {
+      Buffer none = Filled(text, count, 0x0A);
+      const uint8_t* row = none.data() + RowStart;
+      EXPECT_EQ(FindControlByte(row, row + count, AnyByte), row + count);
+      for (size_t mark = 0; mark < count; ++mark) {
+        SCOPED_TRACE(Where(count, mark, text));
+        for (uint8_t control : {uint8_t{0x00}, uint8_t{0x0A}, uint8_t{0x1F}}) {
+          Buffer marked = Filled(text, count, 0x0A);
           marked[RowStart + mark] = control;
-          // A second control byte after the first is passed over.
           if (mark + 1 < count)
             marked[RowStart + count - 1] = control;
           row = marked.data() + RowStart;
-          EXPECT_EQ(FindControlByte(row, row + count) - row, static_cast<ptrdiff_t>(mark));
+          EXPECT_EQ(FindControlByte(row, row + count, AnyByte) - row, static_cast<ptrdiff_t>(mark));
         }
+        Buffer passed = Filled(text, count, 0x0A);
+        passed[RowStart + mark] = 0x0A;
+        for (size_t before = 0; before < mark; before += 3)
+          passed[RowStart + before] = 0x0D;
+        row = passed.data() + RowStart;
+        EXPECT_EQ(FindControlByte(row, row + count, IsLineFeed) - row,
+                  static_cast<ptrdiff_t>(mark));
       }
     }
   }
