@@ -111,14 +111,6 @@ const ListedWord* FindListedWord(std::string_view word) {
   return FindPackedWord(PackWord(word), word.size());
 }
 
-// The working copy's blanks after the guard column let a word of it be
-// packed in place.
-const ListedWord* FindListedWordInCopy(const char* word, size_t length) {
-  if (length > ScanWordWidth)
-    return nullptr;
-  return FindPackedWord(PackWordInPlace(word, length), length);
-}
-
 // The CPU's 3-bit number of a register letter, or -1.
 int RegisterNumber(char c) {
   switch (c) {
@@ -174,24 +166,15 @@ int LastColumn(int end) {
   return end < LineWidth ? end : LineWidth;
 }
 
-// 80 entries of the value for the text, then 80 of the value after it: the
-// 78 entries from 80 - k on give columns 1 to 78 with k columns of text.
-template <uint8_t InText, uint8_t AfterText>
-constexpr std::array<uint8_t, 160> MakeRowPattern() {
-  std::array<uint8_t, 160> pattern{};
-  for (size_t i = 0; i < pattern.size(); ++i)
-    pattern[i] = i < 80 ? InText : AfterText;
-  return pattern;
-}
-constexpr auto ClassPattern = MakeRowPattern<ClassError, ClassSeparator>();
-constexpr auto CodePattern = MakeRowPattern<CodeUnknown, CodeBlank>();
+constexpr auto ClassRow = TwoRunRow<ClassError, ClassSeparator>();
+constexpr auto CodeRow = TwoRunRow<CodeUnknown, CodeBlank>();
 
 // Columns before start and after the text are separators, the others not
 // yet claimed.
 void ResetColumns(int start, int end) {
   int inText = LastColumn(end);
-  std::memcpy(ColumnClass + 1, ClassPattern.data() + 80 - inText, LineWidth);
-  std::memcpy(ColumnCode + 1, CodePattern.data() + 80 - inText, LineWidth);
+  FillTwoRuns(ColumnClass + 1, LineWidth, inText, ClassRow);
+  FillTwoRuns(ColumnCode + 1, LineWidth, inText, CodeRow);
   FillBytes(ColumnClass + 1, start - 1, ClassSeparator);
   FillBytes(ColumnCode + 1, start - 1, CodeBlank);
   ColumnClass[0] = ColumnClass[GuardRight] = ClassSeparator;
@@ -393,7 +376,7 @@ void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
 // gave, so a word like "@x:" ends as a label reference.
 void ClassifyWord(std::string_view word, int first) {
   ShapeMatch rule;
-  const ListedWord* listed = FindListedWordInCopy(word.data(), word.size());
+  const ListedWord* listed = FindListedWord(word);
   if (listed != nullptr && listed->opcode >= 0)
     rule = {ClassOpcode, CodeOpcode};
   if (listed != nullptr && listed->directive >= 0)

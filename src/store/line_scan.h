@@ -6,6 +6,7 @@
 // benchmarks BM_AnalyzeLine and BM_TokenizeLine (bench/analyzer_bench.cpp).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,26 @@ const uint8_t* FindControlByte(const uint8_t* at, const uint8_t* end, Wanted wan
   return at;
 }
 
+// A row of TwoRunWidth bytes of First, then as many of Then: any run of
+// First followed by a run of Then, together at most TwoRunWidth bytes, is
+// one copy out of it.
+constexpr size_t TwoRunWidth = 80;
+using TwoRunPattern = std::array<uint8_t, 2 * TwoRunWidth>;
+
+template <uint8_t First, uint8_t Then>
+constexpr TwoRunPattern TwoRunRow() {
+  TwoRunPattern row{};
+  for (size_t i = 0; i < row.size(); ++i)
+    row[i] = i < TwoRunWidth ? First : Then;
+  return row;
+}
+
+// Fills width bytes from at: the first count (at most width) from the
+// pattern's first value, the rest from its second.
+inline void FillTwoRuns(uint8_t* at, int width, int count, const TwoRunPattern& row) {
+  std::memcpy(at, row.data() + TwoRunWidth - count, static_cast<size_t>(width));
+}
+
 template <typename Word>
 void StoreRepeated(uint8_t* at, uint8_t value) {
   Word word;
@@ -115,21 +136,11 @@ void StoreRepeated(uint8_t* at, uint8_t value) {
 }
 
 // A word of at most eight characters as one number, the first character
-// lowest and zeros after the last: the key of a PackedWordTable.
+// lowest and zeros after the last.
 constexpr uint64_t PackWord(std::string_view word) {
   uint64_t packed = 0;
   for (size_t i = 0; i < word.size() && i < ScanWordWidth; ++i)
     packed |= uint64_t{static_cast<uint8_t>(word[i])} << (8 * i);
-  return packed;
-}
-
-// PackWord of the length characters at word (at most eight), with one read
-// of eight bytes, the bytes past its end masked off: eight bytes must be
-// readable from word.
-inline uint64_t PackWordInPlace(const char* word, size_t length) {
-  uint64_t packed = ReadScanWord(reinterpret_cast<const uint8_t*>(word));
-  if (length < ScanWordWidth)
-    packed &= (uint64_t{1} << (8 * length)) - 1;
   return packed;
 }
 

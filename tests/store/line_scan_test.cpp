@@ -125,15 +125,21 @@ TEST(LineScan, FillBytesWritesExactlyTheRange) {
   }
 }
 
-// Packed where it lies, a word reads the same as packed one character at a
-// time, whatever follows it.
-TEST(LineScan, PackWordInPlaceIgnoresTheBytesAfterTheWord) {
-  const char text[] = "callnz\xFF\x01pq";
-  for (size_t length = 0; length <= ScanWordWidth; ++length) {
-    EXPECT_EQ(PackWordInPlace(text, length), PackWord(std::string_view(text, length)))
-        << "length " << length;
+// Every split of a row of every width into its two runs.
+TEST(LineScan, FillTwoRunsSplitsTheRowAtEveryCount) {
+  constexpr TwoRunPattern Row = TwoRunRow<0x11, 0x22>();
+  for (int width = 0; width <= static_cast<int>(TwoRunWidth); ++width) {
+    for (int count = 0; count <= width; ++count) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", count " + std::to_string(count));
+      std::array<uint8_t, TwoRunWidth + 2> row;
+      row.fill(0xAA);
+      FillTwoRuns(row.data() + 1, width, count, Row);
+      for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+        uint8_t expected = i == 0 || i > width ? 0xAA : i <= count ? 0x11 : 0x22;
+        ASSERT_EQ(row[i], expected) << "byte " << i;
+      }
+    }
   }
-  EXPECT_EQ(PackWord("ld"), uint64_t{'l'} | uint64_t{'d'} << 8);
 }
 
 }  // namespace
