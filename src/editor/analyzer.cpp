@@ -1,6 +1,5 @@
 #include "editor/analyzer.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "editor/literals.h"
@@ -14,9 +13,8 @@ namespace {
 
 constexpr int GuardRight = 79;
 
-// Columns 0 and 79 are guards that always hold a blank; the blanks after
-// them let eight bytes be read from any column.
-using WorkingCopy = std::array<char, 88>;
+// Columns 0 and 79 are guards that always hold a blank.
+using WorkingCopy = std::array<char, 80>;
 
 // A run of columns that no step has claimed yet, from first to after - 1.
 struct Run {
@@ -444,7 +442,7 @@ void AnalyzeLine(const SourceLine& text) {
   WorkingCopy line;
   line[0] = ' ';
   std::memcpy(line.data() + 1, text.data(), LineWidth);
-  std::fill(line.begin() + GuardRight, line.end(), ' ');
+  line[GuardRight] = ' ';
 
   StringSpan span = MarkString(line, end);
   int comment = MarkComment(line, end, span);

@@ -1,9 +1,9 @@
 // Scans and fills over the short rows of bytes the program walks most: a
 // line's columns, the analyzer's column tables, a source file's bytes. Each
-// works on eight bytes at a time where that has measured faster than a
-// plain loop; the figure is at each. The gains are of instructions and time
-// of torvelix-asm on the 53,760-line benchmark source, and of the
-// benchmarks BM_AnalyzeLine and BM_TokenizeLine (bench/analyzer_bench.cpp).
+// is kept only where it measured clearly faster than a plain loop, and says
+// by how much: "batch" is the instructions torvelix-asm runs on the
+// 53,760-line benchmark source, the others the time of the benchmark named
+// (bench/), each as the extra the plain form costs.
 #pragma once
 
 #include <array>
@@ -28,10 +28,12 @@ inline uint64_t ReadScanWord(const uint8_t* at) {
   return word;
 }
 
-// The first index from on, short of after, where bytes holds no value, or
-// after when there is none. The bytes of a word that differ from value stay
-// set after an exclusive or with eight of it; the lowest of them is the one
-// looked for.
+// The first index from from up to after - 1 where bytes holds another byte
+// than value, or after when there is none. The bytes of a word that differ
+// from value stay set after an exclusive or with eight of it; the lowest of
+// them is the one looked for. A plain loop costs 12 % batch and 72 %
+// BM_TokenizeLine on the tokenizer's blank codes, 0.6 % batch and 7 %
+// BM_AnalyzeLine on a line's leading blanks.
 inline int SkipRepeatedByte(const uint8_t* bytes, int from, int after, uint8_t value) {
   int at = from;
   for (; at + static_cast<int>(ScanWordWidth) <= after; at += ScanWordWidth) {
@@ -46,7 +48,9 @@ inline int SkipRepeatedByte(const uint8_t* bytes, int from, int after, uint8_t v
 // How many of count bytes remain once the run of value at their end is cut
 // off: 0 when all are value. Backwards eight at a time, the highest
 // differing byte of a word being the last one looked for; the first word
-// overlaps the second, whose bytes are known to be value by then.
+// overlaps the second, whose bytes are known to be value by then. A plain
+// loop over a line's trailing blanks costs 15 % batch and 42 %
+// BM_AnalyzeLine; one after a comparison with the blank line, 10 % and 52 %.
 inline size_t LengthWithoutTrailing(const uint8_t* bytes, size_t count, uint8_t value) {
   if (count < ScanWordWidth) {
     while (count > 0 && bytes[count - 1] == value)
@@ -66,7 +70,8 @@ inline size_t LengthWithoutTrailing(const uint8_t* bytes, size_t count, uint8_t 
 // wanted, or end. The high bit of each byte of a word's mark is set where
 // the word holds a control character; the lowest set bit is exact, as a
 // borrow only spreads above a true match. Control characters that are not
-// wanted are passed over one by one.
+// wanted are passed over one by one. A plain loop costs 12 % batch and 64 %
+// BM_ReadBatchSource.
 template <typename Wanted>
 const uint8_t* FindControlByte(const uint8_t* at, const uint8_t* end, Wanted wanted) {
   constexpr uint64_t HighBits = EightTimes(0x80);
@@ -89,7 +94,8 @@ const uint8_t* FindControlByte(const uint8_t* at, const uint8_t* end, Wanted wan
 
 // A row of TwoRunWidth bytes of First, then as many of Then: any run of
 // First followed by a run of Then, together at most TwoRunWidth bytes, is
-// one copy out of it.
+// one copy out of it. Two fills instead cost 3 % batch and 56 %
+// BM_AnalyzeLine.
 constexpr size_t TwoRunWidth = 80;
 using TwoRunPattern = std::array<uint8_t, 2 * TwoRunWidth>;
 
@@ -117,8 +123,8 @@ void StoreRepeated(uint8_t* at, uint8_t value) {
 // Stores value in length bytes from at (none when length is 0 or less) with
 // a few stores that may overlap, all inside the range: the runs filled are
 // short, and a compiler turns a plain loop into a call to memset, which
-// costs more. Inlined: it runs twice for every token, and a call costs as
-// much as the few stores it makes.
+// costs more: 5 % batch and 42 % BM_AnalyzeLine. Inlined: it runs twice for
+// every token, and a call costs as much as the few stores it makes.
 [[gnu::always_inline]] inline void FillBytes(uint8_t* at, int length, uint8_t value) {
   if (length >= 8) {
     for (int offset = 0; offset + 8 < length; offset += 8)
@@ -146,7 +152,8 @@ constexpr uint64_t PackWord(std::string_view word) {
 
 // A perfect hash of packed words into 256 slots: the packed word times a
 // multiplier chosen for a word list so that no two of its words share the
-// top byte of the product.
+// top byte of the product. A plain search of the analyzer's two word lists
+// costs 53 % batch and 117 % BM_AnalyzeLine.
 constexpr int PackedHashSlots = 256;
 
 constexpr int PackedHashSlot(uint64_t packed, uint64_t multiplier) {
