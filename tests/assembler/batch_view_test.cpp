@@ -93,8 +93,6 @@ class BatchViewTest : public ::testing::Test {
     ResetAssembler();
     InitScreenToolkit();
     UseBackend(&backend);
-    previousDirectory = fs::current_path();
-    fs::current_path(scratch.path());
     // The golden sources include their data files from the current directory.
     fs::copy(fs::path(TORVELIX_SOURCE_DIR) / "tests/assembler/golden", scratch.path(),
              fs::copy_options::recursive);
@@ -111,7 +109,6 @@ class BatchViewTest : public ::testing::Test {
 
   void TearDown() override {
     ResetBatchSource();
-    fs::current_path(previousDirectory);
     UseBackend(nullptr);
   }
 
@@ -266,8 +263,7 @@ class BatchViewTest : public ::testing::Test {
   }
 
   HeadlessBackend backend;
-  ScratchDirectory scratch{"torvelix-batch-view"};
-  fs::path previousDirectory;
+  CurrentScratchDirectory scratch{"torvelix-batch-view"};
   int32_t linesInTheStore = 0;
 };
 

@@ -17,6 +17,7 @@
 
 #include "editor/edit_window.h"
 #include "platform/headless_backend.h"
+#include "scratch_directory.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "script_runner.h"
@@ -208,11 +209,11 @@ TEST(Soak, RandomKeysKeepEveryScreenSoundAndTheSaveReloads) {
   std::istringstream lines(file);
   for (std::string line; std::getline(lines, line, '\n');)
     EXPECT_LE(line.size(), LineWidth + 1u) << "a saved line longer than 78 columns";
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(result.directory);
-  ClearStore();
-  LoadSourceQuietly();
-  std::filesystem::current_path(previous);
+  {
+    DirectoryChange intoTheRun(result.directory);
+    ClearStore();
+    LoadSourceQuietly();
+  }
   ASSERT_FALSE(LoadReport.failed) << LoadReport.failure;
   for (int32_t line = 1; line <= LineCapacity; ++line)
     ASSERT_EQ(LineText(ReadLine(line)), LineText(backend.saved[line - 1])) << "line " << line;
