@@ -9,14 +9,6 @@
 
 namespace {
 
-// Screen columns a UTF-8 text takes.
-int Columns(std::string_view text) {
-  int count = 0;
-  for (char c : text)
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 TEST(HelpMenuTest, PullDownUnderItsTitle) {
   ScriptResult result = RunScript(MenuScript({KeyAltH}));
   ASSERT_FALSE(result.ended);

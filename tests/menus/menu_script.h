@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "script_runner.h"
 
 inline constexpr uint8_t DefaultColours[32] = {
@@ -23,23 +24,6 @@ inline std::string SettingsBytes(uint8_t rows, uint8_t font, uint8_t syntax,
 
 inline Script MenuScript(std::initializer_list<KeyCode> keys, std::vector<ScriptFile> files = {},
                          std::string source = "abc\r\n") {
-  Script script;
-  script.arguments = {"hello"};
-  script.files = {{"hello.asm", std::move(source)}};
-  script.files.insert(script.files.end(), files.begin(), files.end());
-  AddKeys(script, {KeyEnter});
-  AddKeys(script, keys);
-  return script;
-}
-
-// File, then Exit: Up from the first item wraps to the last.
-inline void AddExit(Script& script) {
-  AddKeys(script, {KeyAltF, KeyUp, KeyEnter});
-}
-
-inline std::string Repeat(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
+  files.insert(files.begin(), {"hello.asm", std::move(source)});
+  return StartedOnHello(std::move(files), keys);
 }

@@ -5,33 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "script_runner.h"
 
 namespace {
 
-std::string Repeat(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
-}
-
-// Screen columns a UTF-8 text takes.
-int Columns(std::string_view text) {
-  int count = 0;
-  for (char c : text)
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 Script CompileScript(std::initializer_list<KeyCode> keys, std::vector<ScriptFile> extra = {}) {
-  Script script;
-  script.arguments = {"hello"};
-  script.files = {{"hello.asm", "; nothing here\r\n"}};
-  script.files.insert(script.files.end(), extra.begin(), extra.end());
-  AddKeys(script, {KeyEnter});
-  AddKeys(script, keys);
-  return script;
+  extra.insert(extra.begin(), {"hello.asm", "; nothing here\r\n"});
+  return StartedOnHello(std::move(extra), keys);
 }
 
 TEST(CompileMenuTest, PullDownUnderItsTitle) {

@@ -16,10 +16,7 @@ const KeyCode KeyAltEnter = KeyCode::Scan(0x1C);
 // then the signal.
 Script SignalScript(int signal, const std::vector<KeyCode>& keys,
                     std::vector<ScriptFile> files = {{"HELLO.ASM", "abc   \r\n\r\nlast\r\n"}}) {
-  Script script;
-  script.arguments = {"hello"};
-  script.files = std::move(files);
-  AddKeys(script, {KeyEnter});
+  Script script = StartedOnHello(std::move(files));
   for (const KeyCode& key : keys)
     script.keys.push_back(Bios(key));
   script.endSignal = signal;

@@ -19,13 +19,6 @@ BiosKey Bios(const KeyCode& key) {
   return key.length == 2 ? BiosKey{0, key.chars[1]} : BiosKey{key.chars[0], 0};
 }
 
-std::string Repeat(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
-}
-
 class MemoryDialogTest : public ::testing::Test {
  protected:
   void TearDown() override { UseBackend(nullptr); }

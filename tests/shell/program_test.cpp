@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "script_runner.h"
 #include "store/ems.h"
 
@@ -25,29 +26,13 @@ const std::vector<std::string> UsageText = {
 std::string Blanks(int count) {
   return std::string(count, ' ');
 }
-std::string Repeat(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
-}
 
 const std::string Indicator = " 1:1 ════";
 
 // The program started on hello.asm; the memory dialog's proposal accepted.
 Script EditScript(std::initializer_list<KeyCode> keys,
                   std::vector<ScriptFile> files = {{"hello.asm", "abc\r\n"}}) {
-  Script script;
-  script.arguments = {"hello"};
-  script.files = std::move(files);
-  AddKeys(script, {KeyEnter});
-  AddKeys(script, keys);
-  return script;
-}
-
-// Up from the File menu's first item wraps to Exit.
-void AddExit(Script& script) {
-  AddKeys(script, {KeyAltF, KeyUp, KeyEnter});
+  return StartedOnHello(std::move(files), keys);
 }
 
 void ExpectWaitingWithText(const ScriptResult& result, std::string_view firstLine) {
@@ -96,11 +81,7 @@ TEST(ProgramTest, RefusedSourceIsNamedAfterTheUsage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Script script;
-    script.arguments = {"hello"};
-    script.files = c.files;
-    AddKeys(script, {KeyEnter});
-    ScriptResult result = RunScript(script);
+    ScriptResult result = RunScript(StartedOnHello(c.files));
     ASSERT_TRUE(result.ended);
     std::vector<std::string> expected = UsageText;
     if (!c.line.empty())

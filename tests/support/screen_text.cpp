@@ -20,3 +20,17 @@ std::string ScreenRowAttributes(int y, int from, int to) {
   }
   return out;
 }
+
+std::string Repeat(std::string_view piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += piece;
+  return out;
+}
+
+int Columns(std::string_view text) {
+  int count = 0;
+  for (char c : text)
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}

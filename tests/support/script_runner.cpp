@@ -75,6 +75,19 @@ void AddText(Script& script, std::string_view text) {
     script.keys.push_back(BiosKey{static_cast<uint8_t>(c), 0});
 }
 
+Script StartedOnHello(std::vector<ScriptFile> files, std::initializer_list<KeyCode> keys) {
+  Script script;
+  script.arguments = {"hello"};
+  script.files = std::move(files);
+  AddKeys(script, {KeyEnter});
+  AddKeys(script, keys);
+  return script;
+}
+
+void AddExit(Script& script) {
+  AddKeys(script, {KeyAltF, KeyUp, KeyEnter});
+}
+
 void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   std::memset(TextScreen, 0, sizeof TextScreen);
   InitScreenToolkit();

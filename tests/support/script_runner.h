@@ -52,6 +52,11 @@ struct ScriptResult {
 BiosKey Bios(const KeyCode& key);
 void AddKeys(Script& script, std::initializer_list<KeyCode> keys);
 void AddText(Script& script, std::string_view text);
+// The program started on hello with the given files, the memory dialog's
+// proposal accepted, then the keys.
+Script StartedOnHello(std::vector<ScriptFile> files, std::initializer_list<KeyCode> keys = {});
+// File, then Exit: Up from the first item wraps to the last.
+void AddExit(Script& script);
 
 // Resets every subsystem, runs the program and collects what it showed.
 // The program's own directory and the installed data directory, where the
