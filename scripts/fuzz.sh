@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a TORVELIX_FUZZ build: first over its regression
-# inputs (each input that ever failed), then for SECONDS seconds from its seed
-# corpus with its dictionary. A failing input is left in the current
-# directory as crash-*, leak-* or timeout-*: add it to
-# tests/fuzz/regressions/TARGET/.
+# inputs (each input that ever failed), then from its seed corpus with its
+# dictionary, for LIMIT. A failing input is left in the current directory as
+# crash-*, leak-* or timeout-*: add it to tests/fuzz/regressions/TARGET/.
 #
-# usage: scripts/fuzz.sh BUILD_DIRECTORY [SECONDS] [EXTRA LIBFUZZER OPTIONS...]
+# LIMIT is either a time, "30s", with a new random seed each run, or a number
+# of inputs, "50000", from seed 1: then every run tries the same inputs on the
+# same tree, which is what CI wants; the time form looks for new faults.
+#
+# usage: scripts/fuzz.sh BUILD_DIRECTORY [LIMIT] [EXTRA LIBFUZZER OPTIONS...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-seconds=${2:-20}
+limit=${2:-20s}
 shift $(($# < 2 ? $# : 2))
+case $limit in
+  *s) limit_options=(-max_total_time="${limit%s}") ;;
+  *) limit_options=(-runs="$limit" -seed=1) ;;
+esac
 fuzz="$root/tests/fuzz"
 
 # target  dictionary (- for none)  longest input
@@ -40,9 +47,9 @@ for entry in "${targets[@]}"; do
     "$binary" "${options[@]}" "${regressions[@]}" > "$work/$name.log" 2>&1 ||
       { cat "$work/$name.log"; status=1; }
   fi
-  echo "== $target: ${seconds} s"
+  echo "== $target: $limit"
   mkdir -p "$work/$name"
-  if ! "$binary" "${options[@]}" -max_total_time="$seconds" "$@" \
+  if ! "$binary" "${options[@]}" "${limit_options[@]}" "$@" \
     "$work/$name" "$fuzz/corpus/$name" > "$work/$name.log" 2>&1; then
     cat "$work/$name.log"
     status=1

@@ -32,12 +32,13 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
 # ---- clang: the whole tree without warnings, and the fuzz targets ----------
 # libFuzzer comes with clang only. Every program, test and benchmark is
 # compiled (warnings are errors); the targets run over their regression
-# inputs and then 30 seconds each from their seed corpora.
+# inputs and then over the same 50,000 inputs from their seed corpora each
+# time, so that CI gives the same answer on the same tree.
 if command -v clang++ > /dev/null; then
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTORVELIX_FUZZ=ON -DTORVELIX_TESTS=ON -DTORVELIX_BENCH=ON -DTORVELIX_WERROR=ON > /dev/null
   cmake --build build-fuzz -j "$jobs" || status=1
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 scripts/fuzz.sh build-fuzz 30 || status=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 scripts/fuzz.sh build-fuzz 50000 || status=1
 else
   echo "clang++ not found: the fuzz targets are not built" >&2
   status=1

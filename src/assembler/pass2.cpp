@@ -46,6 +46,12 @@ void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t lin
            false);
 }
 
+// A reference whose "@" stands in column 78 keeps no character of its run,
+// not even the "@", so its name is empty.
+std::string_view ReferencedName(std::string_view operand) {
+  return operand.empty() ? operand : operand.substr(1);
+}
+
 }  // namespace
 
 // Each label operand pass 1 recorded fills the placeholders behind its own
@@ -59,7 +65,7 @@ void ResolveLabels() {
     const LabelOperandEntry& entry = LabelOperands[taken];
     ShowProgressThrough(LabelsLineRow, lineCounter, entry.line);
     lineCounter = entry.line;
-    FillLabelAddress(entry.opcodeAddress, std::string_view(entry.operand).substr(1), entry.line);
+    FillLabelAddress(entry.opcodeAddress, ReferencedName(entry.operand), entry.line);
   }
   ShowProgressThrough(LabelsLineRow, lineCounter, CompiledLineCount);
   ShowLinesReached(LabelsLineRow, CompiledLineCount, CompiledLineCount);

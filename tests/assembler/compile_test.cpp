@@ -225,6 +225,16 @@ TEST_F(CompileSourceTest, LongNamesAreStoredCut) {
   EXPECT_EQ(ConstantCount, 1);
 }
 
+// Column 78 never joins a word's run: a reference starting there is a label
+// operand with no characters at all.
+TEST_F(CompileSourceTest, ReferenceInTheLastColumnHasNoName) {
+  for (std::string instruction : {"jnz @", "mov HL,@"}) {
+    std::string line = std::string(78 - instruction.size(), ' ') + instruction;
+    Compile({line + "Loop", "Loop:"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"   1: Label name not found."}) << instruction;
+  }
+}
+
 TEST_F(CompileSourceTest, UnreadableIncludedFileIsAMessageOnItsLine) {
   // Opens as a regular file, yet reading its first bytes fails.
   fs::create_symlink("/proc/self/mem", "MEM.BIN");
