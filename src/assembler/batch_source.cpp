@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "assembler/batch.h"
 #include "assembler/compiled_lines.h"
@@ -27,10 +26,12 @@ struct BatchSourceRecord {
   size_t size = 0;
   void* mapping = nullptr;            // the file mapped, or
   std::unique_ptr<uint8_t[]> buffer;  // the file read, where it cannot be mapped
-  // Where lines 1 to LoadReport.linesLoaded start, and where the last one
-  // ends; and how many of each line's characters the store would hold.
-  std::vector<size_t> lineStarts;
-  std::vector<uint8_t> lineColumns;
+  // Where lines 1 to LoadReport.linesLoaded start, and how many of each
+  // line's characters the store would hold. Made for the most lines the
+  // file can hold but left unfilled: only the pages of the lines found are
+  // ever touched.
+  std::unique_ptr<size_t[]> lineStarts;
+  std::unique_ptr<uint8_t[]> lineColumns;
   int32_t lastUsed = 1;
 };
 BatchSourceRecord Source;
@@ -115,19 +116,18 @@ void FindLines() {
   const uint8_t* end = at + Source.size;
   // Every line but the last takes a byte at least.
   size_t mostLines = std::min<size_t>(Source.size + 1, LoadReport.lineLimit);
-  Source.lineStarts.reserve(mostLines + 1);
-  Source.lineColumns.reserve(mostLines);
+  Source.lineStarts = std::make_unique_for_overwrite<size_t[]>(mostLines);
+  Source.lineColumns = std::make_unique_for_overwrite<uint8_t[]>(mostLines);
   FileLine found;
   do {
-    Source.lineStarts.push_back(static_cast<size_t>(at - Source.text));
+    Source.lineStarts[LoadReport.linesLoaded] = static_cast<size_t>(at - Source.text);
     found = FindFileLine(at, end, true);
-    Source.lineColumns.push_back(static_cast<uint8_t>(found.columns));
+    Source.lineColumns[LoadReport.linesLoaded] = static_cast<uint8_t>(found.columns);
     ++LoadReport.linesLoaded;
     if (found.cut)
       ++LoadReport.linesCut;
     at += found.length;
   } while (!found.last && LoadReport.linesLoaded < LoadReport.lineLimit);
-  Source.lineStarts.push_back(static_cast<size_t>(at - Source.text));
   while (!found.last) {
     found = FindFileLine(at, end, true);
     at += found.length;
@@ -187,7 +187,7 @@ void ResetBatchSource() {
   Source.buffer.reset();
   Source.text = nullptr;
   Source.size = 0;
-  Source.lineStarts.clear();
-  Source.lineColumns.clear();
+  Source.lineStarts.reset();
+  Source.lineColumns.reset();
   Source.lastUsed = 1;
 }

@@ -474,14 +474,14 @@ constexpr bool EveryOpcodeIsEncoded() {
 static_assert(EveryOpcodeIsEncoded());
 
 Family FamilyOfLine() {
-  int number = OpcodeNumber(TokenTable[1].text);
+  int number = TokenOpcodeNumber(TokenTable[1]);
   return number < 0 ? Family::None : Routes[number].family;
 }
 
 }  // namespace
 
 bool HandleInstruction() {
-  int number = OpcodeNumber(TokenTable[1].text);
+  int number = TokenOpcodeNumber(TokenTable[1]);
   if (number < 0)
     return false;
   const Route& route = Routes[number];

@@ -232,7 +232,7 @@ constexpr bool DirectivesFollowTheAnalyzer() {
 static_assert(DirectivesFollowTheAnalyzer());
 
 bool HandleDirective() {
-  int number = DirectiveNumber(TokenTable[1].text);
+  int number = TokenDirectiveNumber(TokenTable[1]);
   if (number < 0)
     return false;
   LineRecognised = true;
@@ -261,11 +261,10 @@ void HandleLine(int32_t number) {
   LineRecognised = false;
   std::string_view text = CompiledLines.text(number);
   PendingPrefixLine = number;
-  // Blank and comment lines are most of a source and hold nothing to do.
-  if (HoldsNoTokens(text)) {
-    ClearTokenTable();
+  // Blank and comment lines are most of a source and hold nothing to do;
+  // the next line's tokenizing clears what the table still holds.
+  if (HoldsNoTokens(text))
     return;
-  }
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
   TokenizeLine(line);

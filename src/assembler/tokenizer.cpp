@@ -68,6 +68,7 @@ struct TokenWriter {
       SetText(token->text, text);
       token->kind = kind;
       token->value = value;
+      token->listed = -1;
     }
     Counted(kind);
   }
@@ -86,6 +87,7 @@ struct TokenWriter {
       token->text.length = 0;
       token->kind = KindBitNumber;
       token->value = value;
+      token->listed = -1;
     }
   }
 
@@ -104,9 +106,20 @@ struct TokenWriter {
       }
       token->kind = kind;
       token->value = 0;
+      token->listed = ListedNumber(code, first, after, token->text);
     }
     Counted(kind);
     return after;
+  }
+
+  // A listed word that reaches column 78 is cut short of it, and its token
+  // may be another word or none.
+  static int8_t ListedNumber(uint8_t code, int first, int after, std::string_view text) {
+    if (code != CodeOpcode && code != CodeDirective)
+      return -1;
+    if (after < LineWidth)
+      return ColumnWordNumber[first];
+    return static_cast<int8_t>(code == CodeOpcode ? OpcodeNumber(text) : DirectiveNumber(text));
   }
 };
 
@@ -116,6 +129,7 @@ void ClearEntriesAfter(int lastWritten) {
     TokenTable[number].text.length = 0;
     TokenTable[number].kind = KindEmpty;
     TokenTable[number].value = 0;
+    TokenTable[number].listed = -1;
   }
   LastEntryWritten = lastWritten;
 }
@@ -205,6 +219,29 @@ int TokenizeLine(const SourceLine& text) {
   TokenOverflow = count > TokenSlots;
   TokenCount = TokenOverflow ? TokenSlots : count;
   return TokenCount;
+}
+
+// A directive's text is no mnemonic, nor a mnemonic's a directive.
+int TokenOpcodeNumber(const Token& token) {
+  switch (token.kind) {
+    case CodeOpcode:
+      return token.listed;
+    case CodeDirective:
+      return -1;
+    default:
+      return OpcodeNumber(token.text);
+  }
+}
+
+int TokenDirectiveNumber(const Token& token) {
+  switch (token.kind) {
+    case CodeDirective:
+      return token.listed;
+    case CodeOpcode:
+      return -1;
+    default:
+      return DirectiveNumber(token.text);
+  }
 }
 
 void ClearTokenTable() {

@@ -43,6 +43,10 @@ struct Token {
   TokenText text;
   uint8_t kind = KindEmpty;
   uint16_t value = 0;
+  // A mnemonic's or a directive's position in OpcodeWords or DirectiveWords,
+  // as OpcodeNumber or DirectiveNumber gives it for the token's text: -1 for
+  // any other token.
+  int8_t listed = -1;
 };
 
 // Entries 1 to 40; entry 0 is unused.
@@ -56,3 +60,8 @@ extern bool TokenOverflow;
 int TokenizeLine(const SourceLine& text);
 // Leaves the table as TokenizeLine leaves it for a line without tokens.
 void ClearTokenTable();
+
+// OpcodeNumber and DirectiveNumber of a token's text, taken from what the
+// analyzer found where the token is a mnemonic or a directive.
+int TokenOpcodeNumber(const Token& token);
+int TokenDirectiveNumber(const Token& token);

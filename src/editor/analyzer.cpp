@@ -8,6 +8,7 @@
 
 alignas(64) uint8_t ColumnClass[80];
 alignas(64) uint8_t ColumnCode[80];
+int8_t ColumnWordNumber[80];
 
 namespace {
 
@@ -375,10 +376,14 @@ void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
 void ClassifyWord(std::string_view word, int first) {
   ShapeMatch rule;
   const ListedWord* listed = FindListedWord(word);
-  if (listed != nullptr && listed->opcode >= 0)
+  if (listed != nullptr && listed->opcode >= 0) {
     rule = {ClassOpcode, CodeOpcode};
-  if (listed != nullptr && listed->directive >= 0)
+    ColumnWordNumber[first] = listed->opcode;
+  }
+  if (listed != nullptr && listed->directive >= 0) {
     rule = {ClassDirective, CodeDirective};
+    ColumnWordNumber[first] = listed->directive;
+  }
   if (word.back() == ':')
     rule = {ClassLabel, CodeLabelDefinition};
   if (word.front() == '@')

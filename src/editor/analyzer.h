@@ -77,7 +77,14 @@ constexpr std::array<std::string_view, 6> DirectiveWords = {".org", ".binfile", 
 extern uint8_t ColumnClass[80];
 extern uint8_t ColumnCode[80];
 
-// Fills ColumnClass, ColumnCode, and SessionState's HasString and StringLength.
+// At the first column of each word the last AnalyzeLine coloured as a
+// mnemonic or a directive: the word's position in OpcodeWords or
+// DirectiveWords, so the assembler need not look the word up again. Other
+// entries hold whatever an earlier line left.
+extern int8_t ColumnWordNumber[80];
+
+// Fills ColumnClass, ColumnCode, ColumnWordNumber, and SessionState's
+// HasString and StringLength.
 void AnalyzeLine(const SourceLine& text);
 // Whether AnalyzeLine would find no token on the line: it holds only blanks,
 // or blanks and then a comment. text is the line's characters, at most 78;

@@ -248,6 +248,33 @@ TEST(HoldsNoTokens, AgreesWithTheTokenizer) {
   }
 }
 
+// The numbers the encoder and pass 1 read are those of the token's own
+// text, also where column 78 cuts a word short.
+TEST(TokenListedNumbers, AreThoseOfTheTokensText) {
+  const std::vector<std::string> lines = {
+      "  callnc @x",
+      "  .binfile \"a\"",
+      "  nop,halt,.dt",
+      "lab: ldi",
+      "  ldi A,[HL]",
+      std::string(75, ' ') + "ldi",    // cut to "ld"
+      std::string(74, ' ') + ".dw",    // ".dw" whole: it ends in column 77
+      std::string(75, ' ') + ".dw",    // cut to ".d"
+      std::string(73, ' ') + "callz",  // cut to "call"
+      "\"x\"nop"};
+  for (const std::string& text : lines) {
+    Tokenize(text);
+    for (int i = 1; i <= TokenCount; ++i) {
+      const Token& token = TokenTable[i];
+      EXPECT_EQ(TokenOpcodeNumber(token), OpcodeNumber(token.text)) << text << ", entry " << i;
+      EXPECT_EQ(TokenDirectiveNumber(token), DirectiveNumber(token.text))
+          << text << ", entry " << i;
+    }
+  }
+  Tokenize(std::string(75, ' ') + "ldi");
+  EXPECT_EQ(TokenOpcodeNumber(TokenTable[1]), 2);  // "ld"
+}
+
 TEST(ClearTokenTable, LeavesTheTableOfABlankLine) {
   Tokenize(std::string(41, ','));
   ClearTokenTable();

@@ -73,6 +73,17 @@ SourceLine MakeFullLine() {
 }
 const SourceLine FullLine = MakeFullLine();
 
+// A line of mnemonics from column first + 1 on, every third column, so that
+// a line after it shows any mnemonic's number it fails to find afresh.
+SourceLine MakeMnemonicLine(size_t first) {
+  std::string text(first, ' ');
+  while (text.size() + 3 <= LineWidth)
+    text += "di ";
+  return MakeLine(text);
+}
+const SourceLine EarlierLines[] = {FullLine, MakeMnemonicLine(0), MakeMnemonicLine(1),
+                                   MakeMnemonicLine(2)};
+
 struct TableCopy {
   Token tokens[TokenSlots + 1];
   int count;
@@ -88,7 +99,8 @@ TableCopy CopyTable() {
 }
 
 bool SameToken(const Token& a, const Token& b) {
-  return a.kind == b.kind && a.value == b.value && std::string_view(a.text) == b.text;
+  return a.kind == b.kind && a.value == b.value && a.listed == b.listed &&
+         std::string_view(a.text) == b.text;
 }
 
 bool SameTable(const TableCopy& a, const TableCopy& b) {
@@ -114,6 +126,8 @@ void CheckTokens() {
     const Token& token = TokenTable[i];
     FUZZ_CHECK(token.text.length <= TokenTextWidth);
     FUZZ_CHECK(IsTokenKind(token.kind));
+    FUZZ_CHECK(TokenOpcodeNumber(token) == OpcodeNumber(token.text));
+    FUZZ_CHECK(TokenDirectiveNumber(token) == DirectiveNumber(token.text));
   }
 }
 
@@ -136,10 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(TokenCount == 0);
   TableCopy afterEmpty = CopyTable();
 
-  AnalyzeLine(FullLine);
-  TokenizeLine(FullLine);
-  AnalyzeLine(*line);
-  TokenizeLine(*line);
-  FUZZ_CHECK(SameTable(CopyTable(), afterEmpty));
+  for (const SourceLine& earlier : EarlierLines) {
+    AnalyzeLine(earlier);
+    TokenizeLine(earlier);
+    AnalyzeLine(*line);
+    TokenizeLine(*line);
+    FUZZ_CHECK(SameTable(CopyTable(), afterEmpty));
+  }
   return 0;
 }
