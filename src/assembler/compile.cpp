@@ -2,6 +2,7 @@
 #include "assembler/assembler_screen.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
+#include "assembler/tokenizer.h"
 #include "state/session.h"
 #include "store/source_file.h"
 
@@ -54,6 +55,7 @@ void ResetAssembler() {
   CompileFromStore();
   ClearImageAndMessages();
   ClearSymbolTables();
+  ClearTokenTable();
   CompiledLineCount = 0;
   LineRecognised = false;
   ResetLinePrefix();
