@@ -221,27 +221,25 @@ int TokenizeLine(const SourceLine& text) {
   return TokenCount;
 }
 
-// A directive's text is no mnemonic, nor a mnemonic's a directive.
+namespace {
+
+// The analyzer's number for a mnemonic's or a directive's token; a
+// directive's text is no mnemonic, nor a mnemonic's a directive. Any other
+// token is looked up by its text.
+int ListedNumberOfKind(const Token& token, uint8_t kind, int (*lookUp)(std::string_view)) {
+  if (token.kind == CodeOpcode || token.kind == CodeDirective)
+    return token.kind == kind ? token.listed : -1;
+  return lookUp(token.text);
+}
+
+}  // namespace
+
 int TokenOpcodeNumber(const Token& token) {
-  switch (token.kind) {
-    case CodeOpcode:
-      return token.listed;
-    case CodeDirective:
-      return -1;
-    default:
-      return OpcodeNumber(token.text);
-  }
+  return ListedNumberOfKind(token, CodeOpcode, OpcodeNumber);
 }
 
 int TokenDirectiveNumber(const Token& token) {
-  switch (token.kind) {
-    case CodeDirective:
-      return token.listed;
-    case CodeOpcode:
-      return -1;
-    default:
-      return DirectiveNumber(token.text);
-  }
+  return ListedNumberOfKind(token, CodeDirective, DirectiveNumber);
 }
 
 void ClearTokenTable() {
