@@ -33,25 +33,13 @@ inline uint64_t ReadScanWord(const uint8_t* at) {
 }
 
 // The first index from from up to after - 1 where bytes holds another byte
-// than value, or after when there is none. Sixteen bytes at a time where
-// the CPU has SSE2, the lowest byte that compares unequal being the one
-// looked for. Elsewhere eight: the bytes of a word that differ from value
-// stay set after an exclusive or with eight of it, and the lowest of them
-// is the one. A plain loop costs 12 % batch and 72 % BM_TokenizeLine on the
-// tokenizer's blank codes, 0.6 % batch and 7 % BM_AnalyzeLine on a line's
-// leading blanks.
+// than value, or after when there is none. The bytes of a word that differ
+// from value stay set after an exclusive or with eight of it; the lowest of
+// them is the one looked for. A plain loop costs 12 % batch and 72 %
+// BM_TokenizeLine on the tokenizer's blank codes, 0.6 % batch and 7 %
+// BM_AnalyzeLine on a line's leading blanks.
 inline int SkipRepeatedByte(const uint8_t* bytes, int from, int after, uint8_t value) {
   int at = from;
-#if defined(__SSE2__)
-  constexpr int BlockWidth = 16;
-  const __m128i repeated = _mm_set1_epi8(static_cast<char>(value));
-  for (; at + BlockWidth <= after; at += BlockWidth) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, repeated)));
-    if (equal != 0xFFFF)
-      return at + std::countr_one(equal);
-  }
-#endif
   for (; at + static_cast<int>(ScanWordWidth) <= after; at += ScanWordWidth) {
     if (uint64_t differing = ReadScanWord(bytes + at) ^ EightTimes(value); differing != 0)
       return at + std::countr_zero(differing) / 8;
@@ -82,26 +70,36 @@ inline size_t LengthWithoutTrailing(const uint8_t* bytes, size_t count, uint8_t 
   }
 }
 
+#if defined(__SSE2__)
+// Bit i is set where the i-th of the 16 bytes from at is a control character
+// (below 20h): where the unsigned minimum of the byte and 1Fh is the byte.
+inline uint64_t ControlBits(const uint8_t* at) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  return static_cast<uint16_t>(_mm_movemask_epi8(control));
+}
+#endif
+
 // The first byte from at on that is a control character (below 20h) and
-// wanted, or end. Sixteen bytes at a time where the CPU has SSE2: a byte is
-// a control character where the unsigned minimum of it and 1Fh is the byte
-// itself. Then, and on other CPUs, eight: the high bit of each byte of a
-// word's mark is set where the word holds a control character; the lowest
-// set bit is exact, as a borrow only spreads above a true match. Control
-// characters that are not wanted are passed over one by one. A plain loop
-// costs 12 % batch and 64 % BM_ReadBatchSource; eight bytes at a time
-// alone, 3 % batch.
+// wanted, or end. Where the CPU has SSE2, 64 bytes at a time, so that the
+// end of most lines of a source is found in the first step: eight bytes at
+// a time throughout cost 3 % of torvelix-asm's time on the 53,760-line
+// source, and sixteen 5 %, as a line then ends after one step or after two
+// and the jump that decides is mispredicted. Then, and on other CPUs, eight
+// at a time: the high bit of each byte of a word's mark is set where the
+// word holds a control character; the lowest set bit is exact, as a borrow
+// only spreads above a true match. Control characters that are not wanted
+// are passed over one by one. A plain loop costs 12 % batch and 64 %
+// BM_ReadBatchSource.
 template <typename Wanted>
 const uint8_t* FindControlByte(const uint8_t* at, const uint8_t* end, Wanted wanted) {
 #if defined(__SSE2__)
-  constexpr ptrdiff_t BlockWidth = 16;
-  const __m128i highestControl = _mm_set1_epi8(0x1F);
-  for (; end - at >= BlockWidth; at += BlockWidth) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(control)); mask != 0;
-         mask &= mask - 1) {
-      const uint8_t* candidate = at + std::countr_zero(mask);
+  constexpr ptrdiff_t StepWidth = 64;
+  for (; end - at >= StepWidth; at += StepWidth) {
+    uint64_t control = ControlBits(at) | ControlBits(at + 16) << 16 | ControlBits(at + 32) << 32 |
+                       ControlBits(at + 48) << 48;
+    for (; control != 0; control &= control - 1) {
+      const uint8_t* candidate = at + std::countr_zero(control);
       if (wanted(*candidate))
         return candidate;
     }
