@@ -37,7 +37,8 @@ inline uint64_t ReadScanWord(const uint8_t* at) {
 // from value stay set after an exclusive or with eight of it; the lowest of
 // them is the one looked for. A plain loop costs 12 % batch and 72 %
 // BM_TokenizeLine on the tokenizer's blank codes, 0.6 % batch and 7 %
-// BM_AnalyzeLine on a line's leading blanks.
+// BM_AnalyzeLine on a line's leading blanks. Sixteen bytes at a time with
+// SSE2 ran fewer instructions but took 1.5 % more of torvelix-asm's time.
 inline int SkipRepeatedByte(const uint8_t* bytes, int from, int after, uint8_t value) {
   int at = from;
   for (; at + static_cast<int>(ScanWordWidth) <= after; at += ScanWordWidth) {
