@@ -58,18 +58,29 @@ void BM_AnalyzeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyzeLine);
 
-// Each line's codes are analysed once beforehand and put back before it is
-// tokenized: 80 bytes copied, a small part of the time.
+// Each line is analysed once beforehand, and what the tokenizer reads of
+// the analysis is put back before it is tokenized: 160 bytes copied, a small
+// part of the time.
+struct LineAnalysis {
+  std::array<uint8_t, sizeof ColumnCode> codes;
+  std::array<int8_t, sizeof ColumnWordNumber> wordNumbers;
+  int lastCodedColumn;
+};
+
 void BM_TokenizeLine(benchmark::State& state) {
   std::vector<SourceLine> lines = MixLines();
-  std::vector<std::array<uint8_t, sizeof ColumnCode>> codes(lines.size());
+  std::vector<LineAnalysis> analyses(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     AnalyzeLine(lines[i]);
-    std::memcpy(codes[i].data(), ColumnCode, sizeof ColumnCode);
+    std::memcpy(analyses[i].codes.data(), ColumnCode, sizeof ColumnCode);
+    std::memcpy(analyses[i].wordNumbers.data(), ColumnWordNumber, sizeof ColumnWordNumber);
+    analyses[i].lastCodedColumn = LastCodedColumn;
   }
   for (auto _ : state) {
     for (size_t i = 0; i < lines.size(); ++i) {
-      std::memcpy(ColumnCode, codes[i].data(), sizeof ColumnCode);
+      std::memcpy(ColumnCode, analyses[i].codes.data(), sizeof ColumnCode);
+      std::memcpy(ColumnWordNumber, analyses[i].wordNumbers.data(), sizeof ColumnWordNumber);
+      LastCodedColumn = analyses[i].lastCodedColumn;
       benchmark::DoNotOptimize(TokenizeLine(lines[i]));
     }
   }

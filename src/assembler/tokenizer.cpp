@@ -25,11 +25,17 @@ char UpperCased(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The first column from column on whose code is not a blank; most of a line
-// is blanks and comment. Entry 79, the guard, is a blank too, so a line
-// with none after column ends at 80.
+// The first column from column on whose code is not a blank, or 80 when
+// there is none. Most of a line is blanks and comment, and every column
+// after LastCodedColumn is a blank.
 int SkipBlankCodes(int column) {
-  return SkipRepeatedByte(ColumnCode, column, GuardColumn + 1, CodeBlank);
+  int after = LastCodedColumn + 1;
+  if (column < after) {
+    int found = SkipRepeatedByte(ColumnCode, column, after, CodeBlank);
+    if (found < after)
+      return found;
+  }
+  return GuardColumn + 1;
 }
 
 // from holds at most TokenTextWidth characters: the callers cut it.

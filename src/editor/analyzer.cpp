@@ -9,6 +9,7 @@
 alignas(64) uint8_t ColumnClass[80];
 alignas(64) uint8_t ColumnCode[80];
 int8_t ColumnWordNumber[80];
+int LastCodedColumn = 0;
 
 namespace {
 
@@ -441,6 +442,7 @@ void AnalyzeLine(const SourceLine& text) {
   int end = TextEnd(text);
   int start = end == 0 ? 0 : TextStart(text);
   ResetColumns(start, end);
+  LastCodedColumn = 0;
   if (end == 0)
     return;
 
@@ -453,6 +455,7 @@ void AnalyzeLine(const SourceLine& text) {
   int comment = MarkComment(line, end, span);
   // A comment reaches the text end: only the columns before it hold tokens.
   int last = comment != 0 ? comment - 1 : LastColumn(end);
+  LastCodedColumn = last;
   RunList runs = MarkSeparators(line, start, last, span);
   MarkFixedShapes(line, runs);
   MarkWords(line, runs);

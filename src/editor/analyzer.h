@@ -83,8 +83,12 @@ extern uint8_t ColumnCode[80];
 // entries hold whatever an earlier line left.
 extern int8_t ColumnWordNumber[80];
 
-// Fills ColumnClass, ColumnCode, ColumnWordNumber, and SessionState's
-// HasString and StringLength.
+// The last column whose code the last AnalyzeLine may have left other than
+// CodeBlank, or 0: every column after it holds CodeBlank.
+extern int LastCodedColumn;
+
+// Fills ColumnClass, ColumnCode, ColumnWordNumber, LastCodedColumn, and
+// SessionState's HasString and StringLength.
 void AnalyzeLine(const SourceLine& text);
 // Whether AnalyzeLine would find no token on the line: it holds only blanks,
 // or blanks and then a comment. text is the line's characters, at most 78;

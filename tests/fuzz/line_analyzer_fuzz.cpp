@@ -117,6 +117,7 @@ void CheckColumns() {
   for (int column = 1; column <= LineWidth; ++column) {
     FUZZ_CHECK(IsListedClass(ColumnClass[column]));
     FUZZ_CHECK(IsListedCode(ColumnCode[column]));
+    FUZZ_CHECK(column <= LastCodedColumn || ColumnCode[column] == CodeBlank);
   }
 }
 
