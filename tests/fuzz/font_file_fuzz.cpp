@@ -6,17 +6,8 @@
 #include "fuzz_support.h"
 #include "menus/misc_menu.h"
 
-namespace {
-
-bool Start() {
-  EnterScratchDirectory();
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  [[maybe_unused]] static bool started = Start();
+  EnterScratchDirectory();
   if (size == 0)
     return -1;
   int32_t offset = data[0] * 16;

@@ -32,7 +32,12 @@
 // its own at its first input (not in LLVMFuzzerInitialize: libFuzzer reads
 // its corpus and writes its logs relative to where it started), in memory where there is a memory
 // file system (the saves sync every file, which on a disk would set the pace).
+// Later calls do nothing, so a target calls it at each input.
 inline void EnterScratchDirectory() {
+  static bool entered = false;
+  if (entered)
+    return;
+  entered = true;
   char inMemory[] = "/dev/shm/torvelix-fuzz-XXXXXX";
   char onDisk[] = "/tmp/torvelix-fuzz-XXXXXX";
   char* directory = mkdtemp(inMemory);

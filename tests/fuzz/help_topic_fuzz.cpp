@@ -16,11 +16,6 @@ namespace {
 
 constexpr char Untouched = 'Z';
 
-bool Start() {
-  EnterScratchDirectory();
-  return true;
-}
-
 bool IsBlank(const char (&line)[HelpLineWidth]) {
   for (char c : line)
     if (c != ' ')
@@ -49,7 +44,7 @@ void CheckFoundPage(const HelpPage& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  [[maybe_unused]] static bool started = Start();
+  EnterScratchDirectory();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t end = input.find('\n');
   if (end == std::string_view::npos || end > 40)

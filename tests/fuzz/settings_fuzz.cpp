@@ -27,15 +27,10 @@ bool operator==(const SettingsCopy& a, const SettingsCopy& b) {
          a.customFont == b.customFont && a.colouredSyntax == b.colouredSyntax;
 }
 
-bool Start() {
-  EnterScratchDirectory();
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  [[maybe_unused]] static bool started = Start();
+  EnterScratchDirectory();
   WriteWholeFile(SettingsFileName, {reinterpret_cast<const char*>(data), size});
   ResetSessionState();
   ResetSettings();
