@@ -3,9 +3,9 @@
 # "test" for the editor, the tests and the benchmarks.
 set -euo pipefail
 
-build_packages=(g++ cmake make libncurses-dev)
+build_packages=(g++ cmake make libncurses-dev libmgba-dev)
 # clang and libclang-rt-14-dev: the clang build and libFuzzer of the fuzz targets.
-test_packages=("${build_packages[@]}" libgtest-dev libbenchmark-dev libmgba-dev tmux sdcc clang-format
+test_packages=("${build_packages[@]}" libgtest-dev libbenchmark-dev tmux sdcc clang-format
   python3 man-db clang libclang-rt-14-dev)
 
 case "${1:-build}" in

@@ -92,6 +92,11 @@ void Compile(bool gamePak) {
 
 }  // namespace
 
+bool CompileAsGamePak() {
+  Compile(true);
+  return SessionState.MessageCount == 0 && !OutputWriteFailed;
+}
+
 void InformationDialog() {
   SaveScreen(0);
   DrawFrame(11, 6, 69, 18, BoxAttribute, DoubleFrame, true, true, " Information ", BoxAttribute);
@@ -111,7 +116,7 @@ void CompileMenu() {
   SessionState.PendingMenu = NoMenu;
   switch (result) {
     case ItemGamePak:
-      Compile(true);
+      CompileAsGamePak();
       break;
     case ItemSubroutine:
       Compile(false);

@@ -4,3 +4,6 @@
 
 void CompileMenu();
 void InformationDialog();
+// The menu's "Compile as GamePak": the assembler screen, then the
+// compilation. True when it wrote the cartridge image without a message.
+bool CompileAsGamePak();

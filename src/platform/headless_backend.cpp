@@ -4,10 +4,43 @@
 
 void HeadlessBackend::Present(const ScreenPicture& picture) {
   lastPicture = picture;
+  showingPixels = false;
+}
+
+// Sends what a terminal would be sent, to count it.
+void HeadlessBackend::PresentPixels(const PixelPicture& picture) {
+  if (!showingPixels)
+    pixelCells.clear();
+  std::vector<PixelCell> next;
+  LayOutPixelCells(picture, terminalColumns, terminalLines, next);
+  std::string bytes;
+  AppendPixelChanges(bytes, pixelCells, next, terminalColumns, colourDepth);
+  if (!showingPixels || pixelStatus != picture.status) {
+    pixelStatus = picture.status;
+    AppendPixelStatusRow(bytes, pixelStatus, picture.statusAttribute, terminalLines - 1,
+                         terminalColumns);
+  }
+  pixelBytes = bytes.size();
+  showingPixels = true;
+  ++pixelPresents;
+}
+
+std::optional<BiosKey> HeadlessBackend::ReadKeyWithin(int) {
+  if (!keys.empty() && keys.front().character == NoKeyInTime.character &&
+      keys.front().scan == NoKeyInTime.scan) {
+    keys.pop_front();
+    return std::nullopt;
+  }
+  return NextScriptKey();
 }
 
 BiosKey HeadlessBackend::ReadKey(const ScreenPicture& picture) {
   lastPicture = picture;
+  showingPixels = false;
+  return NextScriptKey();
+}
+
+BiosKey HeadlessBackend::NextScriptKey() {
   if (keys.empty() && endSignal != 0) {
     int signal = endSignal;
     endSignal = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,19 @@ struct BiosKey {
 constexpr int GlyphBytes = 16;
 constexpr int CharacterSetBytes = 256 * GlyphBytes;
 
+// A picture of pixels that fills the whole terminal, drawn in half-block
+// cells: each character cell shows two pixels, one above the other. It is
+// scaled down evenly where the terminal is too small for it; the bottom row
+// holds a status text. Colours are 0xRRGGBB.
+struct PixelPicture {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;           // pixels from one row to the next
+  std::string_view status;  // code page 437 bytes
+  uint8_t statusAttribute = 0x70;
+};
+
 // The only class hierarchy of the program: a terminal and a scripted backend.
 class PlatformBackend {
  public:
@@ -43,6 +57,13 @@ class PlatformBackend {
   virtual void Present(const ScreenPicture& picture) = 0;
   // Waits for the next key; the picture passed is shown while waiting.
   virtual BiosKey ReadKey(const ScreenPicture& picture) = 0;
+  // Shows a pixel picture now, in place of the cell page, until the next
+  // Present or ReadKey shows the page again.
+  virtual void PresentPixels(const PixelPicture& picture) = 0;
+  // Waits at most the time given (forever when negative) for a key, and
+  // draws nothing meanwhile. Nothing comes back when the time is up or the
+  // terminal changed its size, so that the caller draws again.
+  virtual std::optional<BiosKey> ReadKeyWithin(int milliseconds) = 0;
   // Leaves the full screen and restores the terminal; safe to call twice.
   virtual void Close() = 0;
   // Prints one console line (code page 437 bytes) after the full screen is left.

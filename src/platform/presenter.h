@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -62,3 +63,49 @@ struct SizeNoticeKeysRecord {
 };
 bool KeyPassesSizeNotice(SizeNoticeKeysRecord& record, BiosKey key, int terminalColumns,
                          int terminalLines, int pictureRows);
+
+// Pixel pictures in half-block cells. The picture keeps its proportions: it
+// is shown at full size where it fits above the status row, else with each
+// cell standing for scale x scale source pixels (scale the smallest whole
+// number that fits), centred.
+struct PixelLayout {
+  int scale = 1;
+  int cellColumns = 0;  // cells the picture takes
+  int cellRows = 0;
+  int left = 0;  // cells before it, from 0
+  int top = 0;
+};
+PixelLayout FitPixelPicture(int width, int height, int terminalColumns, int terminalLines);
+
+struct PixelCell {
+  uint32_t upper = 0;  // 0xRRGGBB
+  uint32_t lower = 0;
+  friend bool operator==(const PixelCell&, const PixelCell&) = default;
+};
+
+// The cells of every row but the status row, terminalColumns to a row; black
+// around the picture. A scaled cell takes the darkest pixel of its block, so
+// thin dark lines (text, outlines) stay visible.
+void LayOutPixelCells(const PixelPicture& picture, int terminalColumns, int terminalLines,
+                      std::vector<PixelCell>& cells);
+
+// How a terminal shows colours given as red, green and blue.
+enum class ColourDepth : uint8_t { Colours16, Colours256, Direct };
+// COLORTERM "truecolor" or "24bit" offers direct colour; else the
+// terminal's own colour count decides.
+ColourDepth ChooseColourDepth(const char* colorterm, int terminalColours);
+// The nearest colour of the 256-colour palette (its 6x6x6 cube and grey
+// ramp) and of the sixteen PC colours in ANSI order (1 red, 4 blue).
+int NearestOf256(uint32_t rgb);
+int NearestOf16(uint32_t rgb);
+
+// The terminal output that turns the shown cells into the next ones: cursor
+// moves, colour changes and upper half blocks for the changed cells only,
+// nothing when none changed. An empty shown list means nothing is known to
+// be shown: every cell is sent. The shown list becomes the next one.
+void AppendPixelChanges(std::string& out, std::vector<PixelCell>& shown,
+                        const std::vector<PixelCell>& next, int terminalColumns, ColourDepth depth);
+
+// The status row: the text in its attribute's colours, padded to the width.
+void AppendPixelStatusRow(std::string& out, std::string_view status, uint8_t attribute, int row,
+                          int terminalColumns);

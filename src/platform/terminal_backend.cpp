@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -49,6 +51,17 @@ struct TerminalStateRecord {
   bool customCharacterSet = false;
   uint8_t characterSet[CharacterSetBytes] = {};
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+  // A pixel picture is written without the terminal library, which knows
+  // the screen only as blank; it draws the page whole when the page returns.
+  bool pixelsShown = false;
+  int pixelColumns = 0;
+  int pixelLines = 0;
+  ColourDepth colourDepth = ColourDepth::Colours16;
+  std::vector<PixelCell> shownPixels;  // empty: nothing known to be shown
+  std::vector<PixelCell> nextPixels;
+  std::string shownStatus;
+  bool statusShown = false;
+  std::string pixelOutput;
 };
 TerminalStateRecord Terminal;
 
@@ -245,6 +258,7 @@ void SetUpColours() {
   if (hasColours)
     start_color();
   Terminal.colourCount = UsableColourCount(hasColours, COLORS, COLOR_PAIRS);
+  Terminal.colourDepth = ChooseColourDepth(std::getenv("COLORTERM"), hasColours ? COLORS : 0);
   if (Terminal.colourCount == 8)
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   int colours = Terminal.colourCount;
@@ -326,6 +340,8 @@ void CreateCursesScreen() {
 void InvalidateShownPicture() {
   Terminal.shownValid = false;
   clearok(curscr, TRUE);
+  Terminal.shownPixels.clear();
+  Terminal.statusShown = false;
 }
 
 void WriteCursorStyle(int parameter) {
@@ -412,6 +428,10 @@ void ApplyCursorStyle(uint8_t shape) {
 }
 
 void ShowPicture(const ScreenPicture& picture) {
+  if (Terminal.pixelsShown) {
+    Terminal.pixelsShown = false;
+    InvalidateShownPicture();
+  }
   int rows = Clamp(picture.rows, 1, MaxPictureRows);
   if (!PictureFits(COLS, LINES, rows)) {
     ShowSmallTerminalNotice(rows);
@@ -434,6 +454,37 @@ void ShowPicture(const ScreenPicture& picture) {
   wnoutrefresh(stdscr);
   doupdate();
   ApplyCursorStyle(picture.cursorShape);
+}
+
+// The library blanks the screen; from then on the pixel cells are written
+// straight to the terminal, only those that changed.
+void EnterPixelScreen() {
+  werase(stdscr);
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+  Terminal.pixelsShown = true;
+  Terminal.pixelColumns = COLS;
+  Terminal.pixelLines = LINES;
+  Terminal.noticeShown = false;
+  Terminal.shownValid = false;
+  Terminal.shownPixels.clear();
+  Terminal.statusShown = false;
+}
+
+void ShowPixels(const PixelPicture& picture) {
+  if (!Terminal.pixelsShown || COLS != Terminal.pixelColumns || LINES != Terminal.pixelLines)
+    EnterPixelScreen();
+  LayOutPixelCells(picture, COLS, LINES, Terminal.nextPixels);
+  std::string& out = Terminal.pixelOutput;
+  out.clear();
+  AppendPixelChanges(out, Terminal.shownPixels, Terminal.nextPixels, COLS, Terminal.colourDepth);
+  if (!Terminal.statusShown || Terminal.shownStatus != picture.status) {
+    Terminal.shownStatus = picture.status;
+    Terminal.statusShown = true;
+    AppendPixelStatusRow(out, Terminal.shownStatus, picture.statusAttribute, LINES - 1, COLS);
+  }
+  WriteAll(out.data(), out.size());
 }
 
 // A key that comes together with an Esc is one keystroke: terminals send
@@ -469,11 +520,54 @@ bool InputEnded() {
   return ended;
 }
 
-void CloseAtExit();
+enum class InputOutcome { Key, Nothing, Resized };
+
 void SuspendProcess();
+[[noreturn]] void EndOnRequest(int signal);
+
+// One wait of at most the time given for a key, which goes into key.
+InputOutcome WaitForInput(int milliseconds, int pictureRows, BiosKey& key) {
+  wtimeout(stdscr, milliseconds);
+  wint_t value = 0;
+  errno = 0;
+  int status = wget_wch(stdscr, &value);
+  wtimeout(stdscr, KeyWaitMs);
+  if (status == ERR) {
+    if (errno != EINTR && InputEnded()) {
+      // No key can come any more: as good as a hang-up.
+      PassEndRequest(SIGHUP);
+      EndProgram(1);
+    }
+    return InputOutcome::Nothing;
+  }
+  Terminal.readableWithoutKey = false;
+  KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+  if (event == CharacterKey(0x1B))
+    event = CompleteEscape(event);
+  if (event.kind == KeyEvent::Kind::Resize) {
+    InvalidateShownPicture();
+    return InputOutcome::Resized;
+  }
+  if (event == CharacterKey(SuspendCharacter)) {
+    if (SignalRestore.suspendAllowed)
+      SuspendProcess();
+    return InputOutcome::Resized;
+  }
+  auto decoded = ToBiosKey(event);
+  if (!decoded)
+    return InputOutcome::Nothing;
+  // Keys typed while the size notice hides the picture would act unseen.
+  if (Terminal.noticeShown &&
+      !KeyPassesSizeNotice(Terminal.noticeKeys, *decoded, COLS, LINES, pictureRows)) {
+    return InputOutcome::Nothing;
+  }
+  key = *decoded;
+  return InputOutcome::Key;
+}
+
+void CloseAtExit();
 void ActOnSignalRequests();
 void ActOnScreenRequests();
-[[noreturn]] void EndOnRequest(int signal);
 
 class TerminalBackend : public PlatformBackend {
  public:
@@ -505,39 +599,38 @@ class TerminalBackend : public PlatformBackend {
     for (;;) {
       ActOnSignalRequests();
       ShowPicture(picture);
-      wint_t value = 0;
-      errno = 0;
-      int status = wget_wch(stdscr, &value);
-      if (status == ERR) {
-        if (errno != EINTR && InputEnded()) {
-          // No key can come any more: as good as a hang-up.
-          PassEndRequest(SIGHUP);
-          EndProgram(1);
-        }
-        continue;
+      BiosKey key;
+      if (WaitForInput(KeyWaitMs, picture.rows, key) == InputOutcome::Key)
+        return key;
+    }
+  }
+
+  void PresentPixels(const PixelPicture& picture) override {
+    if (!Terminal.fullScreen)
+      return;
+    ActOnScreenRequests();
+    ShowPixels(picture);
+  }
+
+  std::optional<BiosKey> ReadKeyWithin(int milliseconds) override {
+    Open();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      ActOnSignalRequests();
+      int wait = KeyWaitMs;
+      if (milliseconds >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        wait = Clamp(static_cast<int>(left.count()), 0, KeyWaitMs);
       }
-      Terminal.readableWithoutKey = false;
-      KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
-      if (event == CharacterKey(0x1B))
-        event = CompleteEscape(event);
-      if (event.kind == KeyEvent::Kind::Resize) {
-        InvalidateShownPicture();
-        continue;
-      }
-      if (event == CharacterKey(SuspendCharacter)) {
-        if (SignalRestore.suspendAllowed)
-          SuspendProcess();
-        continue;
-      }
-      auto key = ToBiosKey(event);
-      if (!key)
-        continue;
-      // Keys typed while the size notice hides the picture would act unseen.
-      if (Terminal.noticeShown &&
-          !KeyPassesSizeNotice(Terminal.noticeKeys, *key, COLS, LINES, picture.rows)) {
-        continue;
-      }
-      return *key;
+      BiosKey key;
+      InputOutcome outcome = WaitForInput(wait, MaxPictureRows, key);
+      if (outcome == InputOutcome::Key)
+        return key;
+      if (outcome == InputOutcome::Resized || Terminal.shownPixels.empty())
+        return std::nullopt;
+      if (milliseconds >= 0 && std::chrono::steady_clock::now() >= deadline)
+        return std::nullopt;
     }
   }
 

@@ -4,7 +4,10 @@
 #include "screen/text_screen.h"
 
 KeyCode GetKey() {
-  BiosKey key = ActiveBackend().ReadKey(CurrentPicture());
+  return KeyCodeOf(ActiveBackend().ReadKey(CurrentPicture()));
+}
+
+KeyCode KeyCodeOf(BiosKey key) {
   // E0h marks the separate cursor block of an enhanced keyboard.
   if (key.character == 0 || key.character == 0xE0)
     return KeyCode::Scan(key.scan);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 struct KeyCode {
   uint8_t length = 0;
   uint8_t chars[2] = {0, 0};
@@ -51,6 +53,19 @@ constexpr KeyCode KeyAltO = KeyCode::Scan(0x18);
 constexpr KeyCode KeyAltH = KeyCode::Scan(0x23);
 constexpr KeyCode KeyAlt1 = KeyCode::Scan(0x78);
 constexpr KeyCode KeyAlt2 = KeyCode::Scan(0x79);
+// Running and debugging the built program.
+constexpr KeyCode KeyAlt3 = KeyCode::Scan(0x7A);
+constexpr KeyCode KeyCtrlF9 = KeyCode::Scan(0x66);
+constexpr KeyCode KeyCtrlF8 = KeyCode::Scan(0x65);
+constexpr KeyCode KeyCtrlF7 = KeyCode::Scan(0x64);
+constexpr KeyCode KeyCtrlF2 = KeyCode::Scan(0x5F);
+constexpr KeyCode KeyF4 = KeyCode::Scan(0x3E);
+constexpr KeyCode KeyF5 = KeyCode::Scan(0x3F);
+constexpr KeyCode KeyF7 = KeyCode::Scan(0x41);
+constexpr KeyCode KeyF8 = KeyCode::Scan(0x42);
+constexpr KeyCode KeyF9 = KeyCode::Scan(0x43);
 
 // Waits for the next key; the screen is brought up to date while waiting.
 KeyCode GetKey();
+// The key code of a keystroke.
+KeyCode KeyCodeOf(BiosKey key);

@@ -5,6 +5,8 @@
 #include "assembler/assembler_screen.h"
 #include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
+#include "emulator/game_screen.h"
+#include "emulator/run_program.h"
 #include "menus/colors_menu.h"
 #include "menus/file_menu.h"
 #include "menus/help_menu.h"
@@ -82,7 +84,19 @@ void SwitchScreen(const KeyCode& key) {
   } else if (key == KeyAlt2) {
     SessionState.ActiveScreen = 2;
     DrawActiveScreen();
+  } else if (key == KeyAlt3) {
+    ShowGameScreen();
   }
+}
+
+bool OnGameScreen() {
+  return SessionState.ActiveScreen == GameScreenNumber;
+}
+
+// The core pauses whenever its screen is left.
+void LeaveGameScreen(uint8_t before) {
+  if (before == GameScreenNumber && !OnGameScreen())
+    PauseCore();
 }
 
 // The editor names the topic; the viewer belongs to the Help menu above it.
@@ -96,14 +110,21 @@ void ShowRequestedHelp() {
 void HandleOneKey() {
   if (SessionState.ActiveScreen == 1)
     ShowEditCursor();
-  LastKey = GetKey();
+  LastKey = OnGameScreen() ? WaitOnGameScreen() : GetKey();
   SetCursorShape(0);
+  uint8_t screenBefore = SessionState.ActiveScreen;
   if (LastKey == KeyF2)
     SaveSource();
   SelectAcceleratedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
-  if (SessionState.ActiveScreen == 1)
+  if (LastKey == KeyCtrlF9)
+    RunProgram();
+  else if (OnGameScreen())
+    GameScreenKey(LastKey);
+  LeaveGameScreen(screenBefore);
+  // The keys of the Game Boy screen are the joypad's, not the editor's.
+  if (SessionState.ActiveScreen == 1 && screenBefore != GameScreenNumber)
     EditKey();
   ShowRequestedHelp();
 }

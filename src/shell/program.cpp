@@ -5,6 +5,7 @@
 
 #include "assembler/assembler.h"
 #include "editor/edit_window.h"
+#include "emulator/run_program.h"
 #include "menus/desktop.h"
 #include "menus/misc_menu.h"
 #include "platform/files.h"
@@ -141,6 +142,7 @@ void RunSession(int argc, char** argv) {
   if (SourceNamedBy(argc, argv)) {
     SetUpWorkArea();
     MainLoop();
+    EndRunningProgram();
     ShutDown();
   } else {
     ShowUsage();

@@ -1,0 +1,205 @@
+#include "emulator/game_screen.h"
+
+#include <chrono>
+#include <string>
+
+#include "assembler/assembler_screen.h"
+#include "assembler/emission.h"
+#include "emulator/game_boy_core.h"
+#include "platform/platform.h"
+#include "screen/helpers.h"
+#include "screen/menus.h"
+#include "screen/text_screen.h"
+#include "state/session.h"
+
+namespace {
+
+// 4,194,304 clocks a second, 70,224 a frame: 59.73 frames a second.
+constexpr auto FramePeriod = std::chrono::nanoseconds(16'742'706);
+// A frame that comes this late is not caught up with: time starts anew.
+constexpr auto MostLate = std::chrono::milliseconds(100);
+// A terminal sends no key releases: a button counts as held for a while
+// after each key event. The first event holds it past a keyboard's usual
+// delay before auto-repeat, each repeat a little longer.
+constexpr uint32_t FirstHoldFrames = 40;
+constexpr uint32_t RepeatHoldFrames = 6;
+constexpr int PadButtons = 8;
+constexpr int StatusMessageColumn = 37;
+constexpr uint8_t GameStatusAttribute = 0x70;
+
+struct PadKey {
+  KeyCode key;
+  PadButton button;
+};
+constexpr PadKey PadKeys[] = {
+    {KeyUp, PadUp},
+    {KeyDown, PadDown},
+    {KeyLeft, PadLeft},
+    {KeyRight, PadRight},
+    {KeyCode::Char('x'), PadA},
+    {KeyCode::Char('X'), PadA},
+    {KeyCode::Char('z'), PadB},
+    {KeyCode::Char('Z'), PadB},
+    {KeyEnter, PadStart},
+    {KeyBackspace, PadSelect},
+};
+
+struct GameScreenRecord {
+  bool loaded = false;
+  bool running = false;
+  uint32_t heldUntil[PadButtons] = {};  // frame counts
+  std::chrono::steady_clock::time_point nextFrame{};
+  std::string status;
+  std::string note;  // why the core runs, until the next key
+};
+GameScreenRecord Game;
+
+int ButtonIndex(PadButton button) {
+  int index = 0;
+  while ((1 << index) != button)
+    ++index;
+  return index;
+}
+
+uint8_t HeldButtons() {
+  uint32_t frame = CoreFrameCount();
+  uint8_t buttons = 0;
+  for (int i = 0; i < PadButtons; ++i)
+    if (Game.heldUntil[i] > frame)
+      buttons |= static_cast<uint8_t>(1 << i);
+  return buttons;
+}
+
+bool PressPadKey(const KeyCode& key) {
+  for (const PadKey& pad : PadKeys) {
+    if (!(key == pad.key))
+      continue;
+    uint32_t& until = Game.heldUntil[ButtonIndex(pad.button)];
+    uint32_t frame = CoreFrameCount();
+    until = frame + (until > frame ? RepeatHoldFrames : FirstHoldFrames);
+    return true;
+  }
+  return false;
+}
+
+void ReleaseAllButtons() {
+  for (uint32_t& until : Game.heldUntil)
+    until = 0;
+}
+
+std::string StatusText() {
+  std::string text = Game.running ? " Running" : " Paused ";
+  if (!Game.note.empty())
+    return text + "  \xB3 " + Game.note + " \xB3 F5 pause  Esc edit";
+  text += "  frame ";
+  text += LongToText(static_cast<int32_t>(CoreFrameCount()), 7, ' ');
+  text += "  \xB3 arrows X=A Z=B Enter=Start Bksp=Select \xB3 F9 run F5 pause ^F2 reset Esc edit";
+  return text;
+}
+
+void PresentGameScreen() {
+  Game.status = StatusText();
+  PixelPicture picture;
+  picture.pixels = CoreFrame();
+  picture.width = GameBoyWidth;
+  picture.height = GameBoyHeight;
+  picture.stride = CoreFrameStride();
+  picture.status = Game.status;
+  picture.statusAttribute = GameStatusAttribute;
+  ActiveBackend().PresentPixels(picture);
+}
+
+void RunOneFrame() {
+  SetCorePad(HeldButtons());
+  RunCoreFrame();
+  Game.nextFrame += FramePeriod;
+  auto now = std::chrono::steady_clock::now();
+  if (now - Game.nextFrame > MostLate)
+    Game.nextFrame = now + FramePeriod;
+}
+
+int MillisecondsToNextFrame() {
+  auto left = Game.nextFrame - std::chrono::steady_clock::now();
+  auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return milliseconds < 0 ? 0 : static_cast<int>(milliseconds);
+}
+
+void StartRunning() {
+  Game.running = true;
+  Game.nextFrame = std::chrono::steady_clock::now();
+}
+
+void BackToEditing() {
+  PauseCore();
+  SessionState.ActiveScreen = 1;
+  DrawActiveScreen();
+}
+
+}  // namespace
+
+void ShowStatusMessage(std::string_view text) {
+  std::string line(text.substr(0, ScreenColumns - StatusMessageColumn + 1));
+  line.resize(ScreenColumns - StatusMessageColumn + 1, ' ');
+  PutText(StatusMessageColumn, ScreenHeight, BarAttribute, line);
+}
+
+bool RunImageInCore(std::string_view note) {
+  if (!StartCore(RomImage, RomSize))
+    return false;
+  Game.loaded = true;
+  Game.note = note;
+  ReleaseAllButtons();
+  SessionState.ActiveScreen = GameScreenNumber;
+  StartRunning();
+  return true;
+}
+
+void ShowGameScreen() {
+  if (!GameBoyCoreBuiltIn()) {
+    ShowStatusMessage("Built without the Game Boy core");
+    return;
+  }
+  if (!Game.loaded) {
+    ShowStatusMessage("Nothing runs yet: Ctrl+F9 builds and runs it");
+    return;
+  }
+  PauseCore();
+  SessionState.ActiveScreen = GameScreenNumber;
+}
+
+KeyCode WaitOnGameScreen() {
+  for (;;) {
+    PresentGameScreen();
+    int wait = Game.running ? MillisecondsToNextFrame() : -1;
+    std::optional<BiosKey> key = ActiveBackend().ReadKeyWithin(wait);
+    if (key)
+      return KeyCodeOf(*key);
+    if (Game.running)
+      RunOneFrame();
+  }
+}
+
+void GameScreenKey(const KeyCode& key) {
+  Game.note.clear();
+  if (PressPadKey(key))
+    return;
+  if (key == KeyF9 && !Game.running) {
+    StartRunning();
+  } else if (key == KeyF5) {
+    PauseCore();
+  } else if (key == KeyCtrlF2) {
+    ResetCore();
+    ReleaseAllButtons();
+  } else if (key == KeyEsc) {
+    BackToEditing();
+  }
+}
+
+void PauseCore() {
+  Game.running = false;
+  ReleaseAllButtons();
+}
+
+bool CoreRunning() {
+  return Game.running;
+}

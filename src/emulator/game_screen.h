@@ -1,0 +1,30 @@
+// The Game Boy screen (Alt+3): the built-in core's picture in the whole
+// terminal, run in real time, with the keyboard as its joypad.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "screen/keyboard.h"
+
+constexpr uint8_t GameScreenNumber = 3;
+
+// Loads the last compiled image into the core, shows the Game Boy screen
+// and runs it from its start, the note on its status line until the next
+// key. False when there is no core.
+bool RunImageInCore(std::string_view note);
+// Alt+3: the Game Boy screen as the core left it, paused; the status line
+// says why when there is nothing to show.
+void ShowGameScreen();
+// Runs frames in real time while the core runs, showing each, until a
+// key arrives; a paused core only waits.
+KeyCode WaitOnGameScreen();
+// The joypad and the run keys (F9 run, F5 pause, Ctrl+F2 reset, Esc back
+// to editing).
+void GameScreenKey(const KeyCode& key);
+// Pauses the core; the Game Boy screen stays as it is.
+void PauseCore();
+bool CoreRunning();
+
+// The status line's message, at its right part, over the key hints' end.
+void ShowStatusMessage(std::string_view text);
