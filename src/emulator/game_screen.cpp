@@ -203,3 +203,7 @@ void PauseCore() {
 bool CoreRunning() {
   return Game.running;
 }
+
+void ResetGameScreen() {
+  Game = GameScreenRecord{};
+}

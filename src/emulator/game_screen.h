@@ -25,6 +25,8 @@ void GameScreenKey(const KeyCode& key);
 // Pauses the core; the Game Boy screen stays as it is.
 void PauseCore();
 bool CoreRunning();
+// Nothing loaded, nothing running, as at program start, for tests.
+void ResetGameScreen();
 
 // The status line's message, at its right part, over the key hints' end.
 void ShowStatusMessage(std::string_view text);

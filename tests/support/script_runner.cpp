@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "emulator/game_screen.h"
+#include "emulator/run_program.h"
 #include "menus/help_viewer.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
@@ -100,6 +102,8 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetSourceFile();
   ResetFileFaults();
   ResetHelpFileLocations();
+  EndRunningProgram();
+  ResetGameScreen();
 }
 
 ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
