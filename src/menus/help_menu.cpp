@@ -32,6 +32,11 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
+    {1, 47, "Run:", BoxTextAttribute},
+    {2, 47, "[Ctrl]+[F9] Run", BoxKeyAttribute},
+    {3, 47, " [Alt]+[3]  Game Boy", BoxTextAttribute},
+    {4, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
+    {5, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
