@@ -107,3 +107,14 @@ std::string SymbolFileText();
 extern bool OutputWriteFailed;
 extern std::string OutputFailedFile;
 extern std::string OutputFailure;
+
+// Where pass 1 placed each instruction line, in line order: the line, the
+// address of its first byte and how many bytes it has. A label's line has
+// the address it names and no bytes; directives and data have no entry.
+struct LineAddressEntry {
+  int32_t line = 0;
+  uint16_t address = 0;
+  uint8_t length = 0;
+};
+extern LineAddressEntry LineAddresses[RomSize];
+extern int32_t LineAddressCount;

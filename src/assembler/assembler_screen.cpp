@@ -57,11 +57,12 @@ void DrawAssemblerScreen() {
 
 }  // namespace
 
+// Under the Game Boy screen the page keeps the edit screen.
 void DrawActiveScreen() {
-  if (SessionState.ActiveScreen == 1) {
-    DrawEditScreen();
-  } else {
+  if (SessionState.ActiveScreen == 2) {
     DrawAssemblerScreen();
+  } else {
+    DrawEditScreen();
   }
 }
 

@@ -57,6 +57,7 @@ void ResetAssembler() {
   ClearSymbolTables();
   ClearTokenTable();
   CompiledLineCount = 0;
+  LineAddressCount = 0;
   LineRecognised = false;
   ResetLinePrefix();
   OutputWriteFailed = false;

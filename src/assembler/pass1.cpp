@@ -30,6 +30,8 @@ int32_t LabelOperandCount = 0;
 bool LineRecognised = false;
 std::string LinePrefix;
 int32_t CompiledLineCount = 0;
+LineAddressEntry LineAddresses[RomSize];
+int32_t LineAddressCount = 0;
 
 namespace {
 
@@ -249,6 +251,19 @@ void RecordLabelOperand(int32_t number) {
   LabelOperands[LabelOperandCount++] = {number, LocationCounter, operand->text};
 }
 
+// A label's line stands for the address it names; it holds no bytes.
+void RecordLabelLine(int32_t number) {
+  if (LineAddressCount < RomSize)
+    LineAddresses[LineAddressCount++] = {number, LocationCounter, 0};
+}
+
+void RecordLineAddress(int32_t number, uint16_t start) {
+  int length = LocationCounter - start;
+  if (length <= 0 || length > 3 || LineAddressCount == RomSize)
+    return;
+  LineAddresses[LineAddressCount++] = {number, start, static_cast<uint8_t>(length)};
+}
+
 void WritePendingPrefix() {
   if (PendingPrefixLine == 0)
     return;
@@ -277,8 +292,11 @@ void HandleLine(int32_t number) {
     AddLineMessage(": Too many stuff on line.");
   if (TokenTable[1].kind == CodeLabelDefinition) {
     DefineLabel();
+    RecordLabelLine(number);
   } else if (!HandleDirective()) {
+    uint16_t start = LocationCounter;
     HandleInstruction();
+    RecordLineAddress(number, start);
   }
   if (!LineRecognised)
     AddLineMessage(": No code found/error.");
@@ -330,6 +348,7 @@ void ClearSymbolTables() {
 }
 
 void RunPass1() {
+  LineAddressCount = 0;
   int32_t lastHandled = 0;
   for (int32_t number = 1; number <= CompiledLineCount; ++number) {
     if (SessionState.MessageCount >= MessageSlots)

@@ -9,6 +9,7 @@
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
+#include "store/line_marks.h"
 #include "store/line_store.h"
 
 namespace {
@@ -160,6 +161,9 @@ void SplitLine() {
   int32_t line = CurrentLine();
   if (!OpenLine(line))
     return;
+  // At column 1 the whole text moves down, and its marks with it.
+  if (CursorColumn == 1)
+    MoveMarksDown(line);
   SourceLine text = ReadLine(line);
   SourceLine rest = BlankLine;
   if (CursorColumn <= LineWidth) {
@@ -309,6 +313,7 @@ void CloseLine(int32_t line) {
   for (int32_t i = line; i < LineCapacity; ++i)
     WriteLine(i, ReadLine(i + 1));
   WriteLine(LineCapacity, BlankLine);
+  MarksAfterLineClosed(line);
 }
 
 bool OpenLine(int32_t line) {
@@ -317,6 +322,7 @@ bool OpenLine(int32_t line) {
   for (int32_t i = LineCapacity; i > line + 1; --i)
     WriteLine(i, ReadLine(i - 1));
   WriteLine(line + 1, BlankLine);
+  MarksAfterLineOpened(line);
   return true;
 }
 

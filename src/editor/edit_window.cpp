@@ -4,12 +4,17 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "state/settings.h"
+#include "store/line_marks.h"
 #include "store/line_store.h"
 
 namespace {
 
 // Entry 0, the comment colour, paints every column when colouring is off.
 constexpr int PlainColourEntry = 0;
+// The debugger's lines stand out whatever the colours: a breakpoint
+// white on red, the program counter's line black on cyan.
+constexpr uint8_t BreakpointAttribute = 0x4F;
+constexpr uint8_t ExecutionAttribute = 0x30;
 
 int ScreenRowOf(uint8_t row) {
   return row + 2;
@@ -27,11 +32,17 @@ void DrawColouredLine(const SourceLine& text, int screenRow) {
 }  // namespace
 
 int32_t WindowHeight() {
-  return ScreenHeight - 4;
+  return ScreenHeight - 4 - DebugPaneRows;
 }
 
 void DrawEditLine(uint8_t row) {
-  SourceLine text = ReadLine(ScrollOffset + row);
+  int32_t line = ScrollOffset + row;
+  SourceLine text = ReadLine(line);
+  if (LineMarks.executionLine == line || IsBreakpointLine(line)) {
+    uint8_t attribute = LineMarks.executionLine == line ? ExecutionAttribute : BreakpointAttribute;
+    PutText(2, ScreenRowOf(row), attribute, LineText(text));
+    return;
+  }
   if (SessionState.ColouredSyntax == 0) {
     PutText(2, ScreenRowOf(row), ColourTable[PlainColourEntry], LineText(text));
     return;

@@ -5,12 +5,14 @@
 
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
+#include "emulator/debugger.h"
 #include "emulator/game_boy_core.h"
 #include "platform/platform.h"
 #include "screen/helpers.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
+#include "store/line_marks.h"
 
 namespace {
 
@@ -109,13 +111,19 @@ void PresentGameScreen() {
   ActiveBackend().PresentPixels(picture);
 }
 
-void RunOneFrame() {
+// False when the program stopped in the frame.
+bool RunOneFrame() {
   SetCorePad(HeldButtons());
-  RunCoreFrame();
+  StopKind stop = RunCheckedFrame();
+  if (stop != StopKind::None) {
+    ShowStop(stop);
+    return false;
+  }
   Game.nextFrame += FramePeriod;
   auto now = std::chrono::steady_clock::now();
   if (now - Game.nextFrame > MostLate)
     Game.nextFrame = now + FramePeriod;
+  return true;
 }
 
 int MillisecondsToNextFrame() {
@@ -148,6 +156,7 @@ bool RunImageInCore(std::string_view note) {
     return false;
   Game.loaded = true;
   Game.note = note;
+  NoteCompiledImage();
   ReleaseAllButtons();
   SessionState.ActiveScreen = GameScreenNumber;
   StartRunning();
@@ -174,8 +183,9 @@ KeyCode WaitOnGameScreen() {
     std::optional<BiosKey> key = ActiveBackend().ReadKeyWithin(wait);
     if (key)
       return KeyCodeOf(*key);
-    if (Game.running)
-      RunOneFrame();
+    // A stop shows the edit screen: the main loop takes over, no key read.
+    if (Game.running && !RunOneFrame())
+      return KeyCode{};
   }
 }
 
@@ -184,7 +194,8 @@ void GameScreenKey(const KeyCode& key) {
   if (PressPadKey(key))
     return;
   if (key == KeyF9 && !Game.running) {
-    StartRunning();
+    if (MayContinue())
+      StartRunning();
   } else if (key == KeyF5) {
     PauseCore();
   } else if (key == KeyCtrlF2) {
@@ -193,6 +204,12 @@ void GameScreenKey(const KeyCode& key) {
   } else if (key == KeyEsc) {
     BackToEditing();
   }
+}
+
+void ContinueRunning() {
+  LineMarks.executionLine = 0;
+  SessionState.ActiveScreen = GameScreenNumber;
+  StartRunning();
 }
 
 void PauseCore() {

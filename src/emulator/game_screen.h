@@ -22,6 +22,8 @@ KeyCode WaitOnGameScreen();
 // The joypad and the run keys (F9 run, F5 pause, Ctrl+F2 reset, Esc back
 // to editing).
 void GameScreenKey(const KeyCode& key);
+// The Game Boy screen, running from where the core stands.
+void ContinueRunning();
 // Pauses the core; the Game Boy screen stays as it is.
 void PauseCore();
 bool CoreRunning();

@@ -5,6 +5,7 @@
 #include "assembler/assembler_screen.h"
 #include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
+#include "emulator/debugger.h"
 #include "emulator/game_screen.h"
 #include "emulator/run_program.h"
 #include "menus/colors_menu.h"
@@ -108,8 +109,10 @@ void ShowRequestedHelp() {
 }
 
 void HandleOneKey() {
-  if (SessionState.ActiveScreen == 1)
+  if (SessionState.ActiveScreen == 1) {
+    DrawDebugPane();
     ShowEditCursor();
+  }
   LastKey = OnGameScreen() ? WaitOnGameScreen() : GetKey();
   SetCursorShape(0);
   uint8_t screenBefore = SessionState.ActiveScreen;
@@ -118,13 +121,16 @@ void HandleOneKey() {
   SelectAcceleratedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
+  bool debuggerKey = false;
   if (LastKey == KeyCtrlF9)
     RunProgram();
   else if (OnGameScreen())
     GameScreenKey(LastKey);
+  else if (SessionState.ActiveScreen == 1)
+    debuggerKey = DebuggerKey(LastKey);
   LeaveGameScreen(screenBefore);
   // The keys of the Game Boy screen are the joypad's, not the editor's.
-  if (SessionState.ActiveScreen == 1 && screenBefore != GameScreenNumber)
+  if (SessionState.ActiveScreen == 1 && screenBefore == 1 && !debuggerKey)
     EditKey();
   ShowRequestedHelp();
 }

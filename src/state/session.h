@@ -29,6 +29,9 @@ extern int32_t ScrollOffset;  // source lines above the window
 extern std::string BaseName;  // the source's name in upper case, without ".ASM"
 extern KeyCode LastKey;
 extern std::string HelpTopic;
+// Rows the debugger's pane takes at the bottom of the edit screen, 0 when
+// it is not shown; the edit window is that much shorter.
+extern uint8_t DebugPaneRows;
 
 // Puts every field back to its value at program start, for tests.
 void ResetSessionState();

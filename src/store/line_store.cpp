@@ -8,6 +8,7 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/ems.h"
+#include "store/line_marks.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ void WriteLine(int32_t line, const SourceLine& text) {
     return;
   std::memcpy(slot, text.data(), LineWidth);
   SessionState.TextChanged = 1;
+  ++TextEdits;
 }
 
 SourceLine ReadLine(int32_t line) {
@@ -188,6 +190,7 @@ void WriteChar(int32_t line, uint8_t column, uint8_t character) {
   if (IsColumn(column) && text[column - 1] != character) {
     text[column - 1] = character;
     SessionState.TextChanged = 1;
+    ++TextEdits;
   }
 }
 
@@ -212,8 +215,10 @@ bool AllocateStore(uint16_t pages) {
   return EmsHandle != EmsFailure;
 }
 
+// A new text has no marks of the old one.
 void ClearStore() {
   ClearLinesAfter(0);
+  ClearLineMarks();
 }
 
 void ClearLinesAfter(int32_t line) {

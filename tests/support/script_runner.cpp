@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "emulator/debugger.h"
 #include "emulator/game_screen.h"
 #include "emulator/run_program.h"
 #include "menus/help_viewer.h"
@@ -104,6 +105,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetHelpFileLocations();
   EndRunningProgram();
   ResetGameScreen();
+  ResetDebugger();
 }
 
 ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {

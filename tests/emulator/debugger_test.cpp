@@ -1,0 +1,154 @@
+#include "emulator/debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "emulator/game_boy_core.h"
+#include "run_fixture.h"
+#include "state/session.h"
+#include "store/line_marks.h"
+
+namespace {
+
+// Lines of examples/sprite.asm.
+constexpr int FrameLabelLine = 91;    // Frame:
+constexpr int WaitCallLine = 92;      // call @WaitForVBlank
+constexpr int PadCallLine = 93;       // call @ReadPad
+constexpr int SpriteStoreLine = 113;  // mov [FE00h],A after NotDown:
+constexpr int WaitFirstLine = 126;    // mov A,[FF44h], the first of WaitForVBlank
+constexpr uint16_t FrameAddress = 0x01A1;
+
+class DebuggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!GameBoyCoreBuiltIn())
+      GTEST_SKIP() << "built without the Game Boy core";
+  }
+  EnvironmentSetting display{"DISPLAY", nullptr};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
+};
+
+void GoToLine(Script& script, int line) {
+  AddKeys(script, {KeyCtrlPgUp});
+  for (int i = 1; i < line; ++i)
+    AddKeys(script, {KeyDown});
+}
+
+// The example stopped at the breakpoint on its Frame label, 50 rows.
+Script StoppedAtFrame() {
+  Script script = StartedOnSprite();
+  AddKeys(script, {KeyAltM, KeyEnter});
+  GoToLine(script, FrameLabelLine);
+  AddKeys(script, {KeyCtrlF8, KeyF9});
+  AddFrames(script, 3);
+  return script;
+}
+
+int ScreenRowOfLine(int line) {
+  return line - ScrollOffset + 2;
+}
+
+std::string Hex(uint16_t value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
+TEST_F(DebuggerTest, BreakpointOnALabelStopsAtItsAddressAndShowsTheRegisters) {
+  ScriptResult result = RunScript(StoppedAtFrame());
+  ASSERT_FALSE(result.ended);
+  CoreRegisters registers = ReadCoreRegisters();
+  EXPECT_EQ(registers.pc, FrameAddress);
+  EXPECT_EQ(LineMarks.executionLine, WaitCallLine);
+  EXPECT_EQ(result.Attributes(ScreenRowOfLine(WaitCallLine), 2, 2), "30");
+  EXPECT_EQ(result.Attributes(ScreenRowOfLine(FrameLabelLine), 2, 2), "4F");
+  std::string page = PageText(result);
+  EXPECT_NE(page.find("Breakpoint: line 92"), std::string::npos) << page;
+  std::string registerRow = " AF=" + Hex(registers.af) + "  BC=" + Hex(registers.bc) +
+                            "  DE=" + Hex(registers.de) + "  HL=" + Hex(registers.hl) +
+                            "  SP=" + Hex(registers.sp) + "  PC=01A1";
+  EXPECT_NE(page.find(registerRow), std::string::npos) << page;
+  EXPECT_NE(page.find("Cycles " + std::to_string(registers.cycles)), std::string::npos);
+}
+
+TEST_F(DebuggerTest, StepsIntoOverAndToTheCursor) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    int frames;
+    int line;
+  };
+  const Case cases[] = {
+      {"F7 x3 goes into the call", {KeyF7, KeyF7, KeyF7}, 0, WaitFirstLine + 2},
+      {"F8 runs the call", {KeyF8}, 2, PadCallLine},
+      {"F4 runs to the cursor", {KeyCtrlPgUp}, 2, SpriteStoreLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script = StoppedAtFrame();
+    for (const KeyCode& key : c.keys)
+      script.keys.push_back(Bios(key));
+    if (c.keys[0] == KeyCtrlPgUp) {
+      GoToLine(script, SpriteStoreLine);
+      AddKeys(script, {KeyF4});
+    }
+    AddFrames(script, c.frames);
+    ScriptResult result = RunScript(script);
+    EXPECT_EQ(LineMarks.executionLine, c.line);
+    EXPECT_EQ(result.Attributes(ScreenRowOfLine(c.line), 2, 2), "30");
+  }
+}
+
+TEST_F(DebuggerTest, BreakpointsMoveWithTheirLinesAndGoWithThem) {
+  Script script = StartedOnSprite();
+  GoToLine(script, WaitCallLine);
+  AddKeys(script, {KeyCtrlF8});
+  GoToLine(script, 10);
+  AddKeys(script, {KeyHome, KeyEnter});
+  RunScript(script);
+  ASSERT_EQ(LineMarks.count, 1);
+  EXPECT_EQ(LineMarks.breakpoints[0], WaitCallLine + 1);
+
+  GoToLine(script, WaitCallLine + 1);
+  AddKeys(script, {KeyCtrlY});
+  RunScript(script);
+  EXPECT_EQ(LineMarks.count, 0);
+}
+
+TEST_F(DebuggerTest, AChangedTextMustBeCompiledFirst) {
+  Script script = StoppedAtFrame();
+  AddKeys(script, {KeyCode::Char(' '), KeyF7});
+  ScriptResult result = RunScript(script);
+  EXPECT_EQ(ReadCoreRegisters().pc, FrameAddress);
+  EXPECT_NE(result.Text(result.rows).find("Compile first"), std::string::npos);
+}
+
+TEST_F(DebuggerTest, ALineWithoutCodeTakesNoBreakpoint) {
+  Script script = StoppedAtFrame();
+  GoToLine(script, 1);
+  AddKeys(script, {KeyCtrlF8});
+  ScriptResult result = RunScript(script);
+  EXPECT_FALSE(IsBreakpointLine(1));
+  EXPECT_NE(result.Text(result.rows).find("No code on this line"), std::string::npos);
+}
+
+TEST_F(DebuggerTest, WatchShowsSixteenBytesAtALabel) {
+  Script script = StoppedAtFrame();
+  AddKeys(script, {KeyCtrlF7});
+  AddText(script, "@Tiles");
+  AddKeys(script, {KeyEnter});
+  ScriptResult result = RunScript(script);
+  std::string tiles = ExampleFile("TILES.BIN");
+  std::string expected = " Watch @Tiles = 0228h:";
+  for (int i = 0; i < 16; ++i) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, " %02X", static_cast<uint8_t>(tiles[i]));
+    expected += byte;
+  }
+  EXPECT_NE(PageText(result).find(expected), std::string::npos) << PageText(result);
+}
+
+}  // namespace
