@@ -1,8 +1,9 @@
-// One frame of the Game Boy screen: the core emulates it, the cells are laid
+// One frame of the Game Boy screen: the core emulates it (an instruction at
+// a time, as the debugger runs it), the cells are laid
 // out and the changes encoded for the terminal, and the bytes written (to
 // /dev/null: the terminal's own drawing is not ours). The drawing example
-// runs with its A button held, so its background scrolls every frame: each
-// frame changes most cells. The goal is 8 ms a frame at 80 x 50 and 160 x 74.
+// runs with its A button held, so its background scrolls every frame and
+// most cells change, or with Right held, so only the sprite moves. The goal is 8 ms a frame at 80 x 50 and 160 x 74.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "assembler/assembler.h"
 #include "assembler/emission.h"
+#include "emulator/debugger.h"
 #include "emulator/game_boy_core.h"
 #include "platform/presenter.h"
 #include "state/session.h"
@@ -50,14 +52,17 @@ void GameScreenFrame(benchmark::State& state) {
     state.SkipWithError("no Game Boy core, or the example did not build");
     return;
   }
-  SetCorePad(PadA);
+  SetCorePad(static_cast<uint8_t>(state.range(3)));
   int sink = open("/dev/null", O_WRONLY);
   std::vector<PixelCell> shown;
   std::vector<PixelCell> next;
   std::string out;
   size_t bytes = 0;
+  NoteCompiledImage();
   for (auto _ : state) {
-    RunCoreFrame();
+    // As the Game Boy screen runs it: an instruction at a time, each
+    // checked for a breakpoint.
+    RunCheckedFrame();
     PixelPicture picture{CoreFrame(), GameBoyWidth, GameBoyHeight, CoreFrameStride(), "", 0x70};
     LayOutPixelCells(picture, columns, lines, next);
     out.clear();
@@ -74,9 +79,15 @@ void GameScreenFrame(benchmark::State& state) {
 
 }  // namespace
 
+// Arguments: terminal columns and lines, colour depth, the buttons held (A
+// scrolls the background; Right only moves the sprite).
+constexpr int Direct = static_cast<int>(ColourDepth::Direct);
+constexpr int Palette = static_cast<int>(ColourDepth::Colours256);
 BENCHMARK(GameScreenFrame)
-    ->Args({80, 50, static_cast<int>(ColourDepth::Direct)})
-    ->Args({160, 74, static_cast<int>(ColourDepth::Direct)})
-    ->Args({80, 50, static_cast<int>(ColourDepth::Colours256)})
-    ->Args({160, 74, static_cast<int>(ColourDepth::Colours256)})
+    ->Args({80, 50, Direct, PadA})
+    ->Args({160, 74, Direct, PadA})
+    ->Args({80, 50, Palette, PadA})
+    ->Args({160, 74, Palette, PadA})
+    ->Args({80, 50, Direct, PadRight})
+    ->Args({160, 74, Direct, PadRight})
     ->Unit(benchmark::kMillisecond);
