@@ -3,7 +3,8 @@
 // out and the changes encoded for the terminal, and the bytes written (to
 // /dev/null: the terminal's own drawing is not ours). The drawing example
 // runs with its A button held, so its background scrolls every frame and
-// most cells change, or with Right held, so only the sprite moves. The goal is 8 ms a frame at 80 x 50 and 160 x 74.
+// most cells change, or with Right held, so only the sprite moves. The goal is 8 ms a frame at 80 x
+// 50 and 160 x 74.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>

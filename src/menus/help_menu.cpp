@@ -37,6 +37,10 @@ constexpr BoxLine ExtraKeysLines[] = {
     {3, 47, " [Alt]+[3]  Game Boy", BoxTextAttribute},
     {4, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
     {5, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
+    {6, 47, "[Ctrl]+[F8] Break", BoxTextAttribute},
+    {7, 47, "[F7] Step [F8] Over", BoxTextAttribute},
+    {8, 47, "[F4] To cursor", BoxTextAttribute},
+    {9, 47, "[Ctrl]+[F7] Watch", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
