@@ -92,6 +92,12 @@ std::string PlaceText(uint16_t address) {
   return Hex16(address) + "h" + (label.empty() ? "" : " (" + label + ")");
 }
 
+// A halted CPU's program counter is past the halt: the halt is shown.
+uint16_t StopAddress(StopKind kind, const CoreRegisters& registers) {
+  return kind == StopKind::Halted && registers.halted ? static_cast<uint16_t>(registers.pc - 1)
+                                                      : registers.pc;
+}
+
 std::string StopText(StopKind kind, const CoreRegisters& registers) {
   uint8_t opcode = ReadCoreByte(registers.pc);
   switch (kind) {
@@ -102,7 +108,7 @@ std::string StopText(StopKind kind, const CoreRegisters& registers) {
     case StopKind::Step:
       return "Step: " + PlaceText(registers.pc);
     case StopKind::Halted:
-      return "Halted for good at " + PlaceText(registers.pc);
+      return "Halted for good at " + PlaceText(StopAddress(kind, registers));
     case StopKind::Crashed:
       return (opcode == StopOpcode ? std::string("stop")
                                    : "Undefined opcode " + ByteToHex(opcode) + "h") +
@@ -325,7 +331,7 @@ void ShowStop(StopKind kind) {
   Debugger.stopText = StopText(kind, registers);
   SessionState.ActiveScreen = 1;
   DebugPaneRows = PaneRows;
-  int32_t line = TextMatchesImage() ? LineOfAddress(registers.pc) : 0;
+  int32_t line = TextMatchesImage() ? LineOfAddress(StopAddress(kind, registers)) : 0;
   LineMarks.executionLine = line;
   if (line != 0)
     BringIntoWindow(line);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/game_boy_core.h"
+#include "emulator/game_screen.h"
 #include "run_fixture.h"
 #include "state/session.h"
 #include "store/line_marks.h"
@@ -149,6 +150,35 @@ TEST_F(DebuggerTest, WatchShowsSixteenBytesAtALabel) {
     expected += byte;
   }
   EXPECT_NE(PageText(result).find(expected), std::string::npos) << PageText(result);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebuggerTest, ACrashOrAHaltForGoodStopsWithTheReason) {
+  struct Case {
+    std::string code;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"        .db D3h\r\n", "Undefined opcode D3h at 0101h"},
+      {"        .db 10h\r\n", "stop at 0101h"},
+      {"        di\r\n        halt\r\n", "Halted for good at line 4"},
+      {"Spin:\r\n        .db EDh\r\n", "Undefined opcode EDh at 0101h (SPIN+0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Script script;
+    script.arguments = {"crash"};
+    script.files = {{"crash.asm", "        .org 0100h\r\n        nop\r\n" + c.code}};
+    AddKeys(script, {KeyEnter, KeyCtrlF9});
+    AddFrames(script, 2);
+    ScriptResult result = RunScript(script);
+    EXPECT_FALSE(CoreRunning());
+    EXPECT_NE(result.Text(result.rows).find(c.shown), std::string::npos)
+        << result.Text(result.rows);
+  }
 }
 
 }  // namespace
