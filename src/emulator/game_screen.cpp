@@ -196,6 +196,8 @@ void GameScreenKey(const KeyCode& key) {
   if (key == KeyF9 && !Game.running) {
     if (MayContinue())
       StartRunning();
+    else
+      Game.note = "Compile first: the text changed (Ctrl+F9)";
   } else if (key == KeyF5) {
     PauseCore();
   } else if (key == KeyCtrlF2) {

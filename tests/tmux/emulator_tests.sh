@@ -18,6 +18,17 @@ test_program_run() {
   check "F9 in $term runs again" wait_for "$name" " Running  frame"
   tm send-keys -t "$name" M-1
   check "Alt+1 in $term: back to the text" wait_for "$name" "; SPRITE.ASM"
+  # The breakpoint on the Frame label, line 91.
+  tm send-keys -t "$name" C-PageUp
+  tm send-keys -t "$name" -N 90 Down
+  check "line 91 in $term" wait_for "$name" " 91:1 "
+  tm send-keys -t "$name" C-F8 F9
+  check "Ctrl+F8, F9 in $term: stopped at the breakpoint" wait_for "$name" "Breakpoint: line 92" 10
+  tm send-keys -t "$name" F7
+  check "F7 in $term steps into the call" wait_for "$name" "Step: line 126"
+  tm send-keys -t "$name" C-F7
+  send_keys "$name" "lit:@Tiles Enter"
+  check "Ctrl+F7 in $term watches a label" wait_for "$name" "Watch @Tiles = 0228h: 3C 3C 42 42"
   exit_torvelix "$name"
   end_session "$name"
 }
