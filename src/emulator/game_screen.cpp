@@ -200,6 +200,10 @@ void GameScreenKey(const KeyCode& key) {
       Game.note = "Compile first: the text changed (Ctrl+F9)";
   } else if (key == KeyF5) {
     PauseCore();
+  } else if (key == KeyF7 || key == KeyF8) {
+    // A step from the picture shows where the program stands in the text.
+    PauseCore();
+    DebuggerKey(key);
   } else if (key == KeyCtrlF2) {
     ResetCore();
     ReleaseAllButtons();

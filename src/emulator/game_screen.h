@@ -20,7 +20,7 @@ void ShowGameScreen();
 // key arrives; a paused core only waits.
 KeyCode WaitOnGameScreen();
 // The joypad and the run keys (F9 run, F5 pause, Ctrl+F2 reset, Esc back
-// to editing).
+// to editing, F7 and F8 a step shown on the edit screen).
 void GameScreenKey(const KeyCode& key);
 // The Game Boy screen, running from where the core stands.
 void ContinueRunning();

@@ -103,6 +103,18 @@ TEST_F(DebuggerTest, StepsIntoOverAndToTheCursor) {
   }
 }
 
+TEST_F(DebuggerTest, F7OnTheGameScreenShowsTheStepInTheText) {
+  Script script = StartedOnSprite({KeyCtrlF9});
+  AddFrames(script, 3);
+  AddKeys(script, {KeyF7});
+  HeadlessBackend backend;
+  ScriptResult result = RunScript(script, &backend);
+  EXPECT_FALSE(backend.showingPixels);
+  EXPECT_FALSE(CoreRunning());
+  EXPECT_NE(LineMarks.executionLine, 0);
+  EXPECT_NE(result.Text(result.rows).find("Step: line "), std::string::npos);
+}
+
 TEST_F(DebuggerTest, BreakpointsMoveWithTheirLinesAndGoWithThem) {
   Script script = StartedOnSprite();
   GoToLine(script, WaitCallLine);
