@@ -389,6 +389,37 @@ void DrawDebugPane() {
     PutText(2, top + 1 + i, PaneAttribute, PaddedTo(rows[i], PaneWidth));
 }
 
+void DebugSideRows(std::vector<std::string>& rows) {
+  rows.clear();
+  if (DebugPaneRows == 0 || !CoreLoaded())
+    return;
+  CoreRegisters r = ReadCoreRegisters();
+  rows = {" Game Boy",
+          "",
+          " AF=" + Hex16(r.af) + "  BC=" + Hex16(r.bc),
+          " DE=" + Hex16(r.de) + "  HL=" + Hex16(r.hl),
+          " SP=" + Hex16(r.sp) + "  PC=" + Hex16(r.pc),
+          " " + Flags(r.af) + "  IME " + (r.ime ? "1" : "0") + "  LY " + LongToText(r.ly, 3, ' '),
+          " Cycles " + std::to_string(r.cycles),
+          " Stack:"};
+  for (int i = 0; i < StackWords; ++i) {
+    uint16_t at = static_cast<uint16_t>(r.sp + 2 * i);
+    rows.push_back("   " + Hex16(at) + ": " +
+                   Hex16(static_cast<uint16_t>(ReadCoreByte(at) | ReadCoreByte(at + 1) << 8)));
+  }
+  std::optional<uint16_t> address = WatchAddress();
+  rows.push_back(" Watch " + (address ? Debugger.watch + " = " + Hex16(*address) + "h"
+                                      : std::string("(Ctrl+F7 on the text)")));
+  for (int half = 0; address && half < 2; ++half) {
+    std::string bytes = " ";
+    for (int i = 0; i < WatchBytes / 2; ++i)
+      bytes += " " + ByteToHex(ReadCoreByte(static_cast<uint16_t>(*address + 8 * half + i)));
+    rows.push_back(bytes);
+  }
+  rows.push_back("");
+  rows.push_back(" " + Debugger.stopText);
+}
+
 void ResetDebugger() {
   Debugger = DebuggerRecord{};
   DebugPaneRows = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "screen/keyboard.h"
 
@@ -27,5 +29,9 @@ bool DebuggerKey(const KeyCode& key);
 bool MayContinue();
 // Draws the pane below the edit window while it is shown.
 void DrawDebugPane();
+// The pane as rows beside the Game Boy screen's picture at 25 rows, each
+// DebugSideWidth characters at most; none while no pane is shown.
+constexpr int DebugSideWidth = 26;
+void DebugSideRows(std::vector<std::string>& rows);
 // No breakpoint target, no watch, as at program start, for tests.
 void ResetDebugger();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
@@ -28,6 +29,7 @@ constexpr uint32_t RepeatHoldFrames = 6;
 constexpr int PadButtons = 8;
 constexpr int StatusMessageColumn = 37;
 constexpr uint8_t GameStatusAttribute = 0x70;
+constexpr uint8_t SideAttribute = 0x1F;
 
 struct PadKey {
   KeyCode key;
@@ -52,7 +54,8 @@ struct GameScreenRecord {
   uint32_t heldUntil[PadButtons] = {};  // frame counts
   std::chrono::steady_clock::time_point nextFrame{};
   std::string status;
-  std::string note;  // why the core runs, until the next key
+  std::string note;               // why the core runs, until the next key
+  std::vector<std::string> side;  // the debugger's rows beside the picture
 };
 GameScreenRecord Game;
 
@@ -108,6 +111,17 @@ void PresentGameScreen() {
   picture.stride = CoreFrameStride();
   picture.status = Game.status;
   picture.statusAttribute = GameStatusAttribute;
+  // At 50 rows the pane is on the edit screen; at 25 it stands beside the
+  // picture, which is three pixels a cell there and leaves room for it.
+  Game.side.clear();
+  if (SessionState.ScreenRows == 25)
+    DebugSideRows(Game.side);
+  if (!Game.side.empty()) {
+    picture.sideRows = Game.side.data();
+    picture.sideRowCount = static_cast<int>(Game.side.size());
+    picture.sideWidth = DebugSideWidth;
+    picture.sideAttribute = SideAttribute;
+  }
   ActiveBackend().PresentPixels(picture);
 }
 

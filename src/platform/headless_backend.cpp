@@ -9,16 +9,22 @@ void HeadlessBackend::Present(const ScreenPicture& picture) {
 
 // Sends what a terminal would be sent, to count it.
 void HeadlessBackend::PresentPixels(const PixelPicture& picture) {
-  if (!showingPixels)
+  if (!showingPixels) {
     pixelCells.clear();
+    pixelSide.clear();
+  }
+  int columns = PixelPictureColumns(picture, terminalColumns);
   std::vector<PixelCell> next;
-  LayOutPixelCells(picture, terminalColumns, terminalLines, next);
+  LayOutPixelCells(picture, columns, terminalLines, next);
   std::string bytes;
-  AppendPixelChanges(bytes, pixelCells, next, terminalColumns, colourDepth);
+  if (next.size() != pixelCells.size())
+    pixelSide.clear();
+  AppendPixelChanges(bytes, pixelCells, next, columns, colourDepth);
+  AppendPixelSideRows(bytes, pixelSide, picture, terminalColumns);
   if (!showingPixels || pixelStatus != picture.status) {
     pixelStatus = picture.status;
-    AppendPixelStatusRow(bytes, pixelStatus, picture.statusAttribute, terminalLines - 1,
-                         terminalColumns);
+    AppendPixelTextRow(bytes, pixelStatus, picture.statusAttribute, terminalLines - 1, 0,
+                       terminalColumns);
   }
   pixelBytes = bytes.size();
   showingPixels = true;

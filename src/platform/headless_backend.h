@@ -47,6 +47,7 @@ class HeadlessBackend : public PlatformBackend {
   bool showingPixels = false;
   std::vector<PixelCell> pixelCells;
   std::string pixelStatus;
+  std::vector<std::string> pixelSide;
   size_t pixelBytes = 0;
   int pixelPresents = 0;
   int keysRead = 0;

@@ -45,6 +45,12 @@ struct PixelPicture {
   int stride = 0;           // pixels from one row to the next
   std::string_view status;  // code page 437 bytes
   uint8_t statusAttribute = 0x70;
+  // Rows of text beside the picture, at the right of the terminal, in a
+  // column this wide; the picture fits into what is left.
+  const std::string* sideRows = nullptr;
+  int sideRowCount = 0;
+  int sideWidth = 0;
+  uint8_t sideAttribute = 0x1F;
 };
 
 // The only class hierarchy of the program: a terminal and a scripted backend.

@@ -342,10 +342,14 @@ void AppendPixelChanges(std::string& out, std::vector<PixelCell>& shown,
   shown = next;
 }
 
-void AppendPixelStatusRow(std::string& out, std::string_view status, uint8_t attribute, int row,
-                          int terminalColumns) {
+int PixelPictureColumns(const PixelPicture& picture, int terminalColumns) {
+  return std::max(terminalColumns - picture.sideWidth, 1);
+}
+
+void AppendPixelTextRow(std::string& out, std::string_view text, uint8_t attribute, int row,
+                        int column, int width) {
   PenRecord pen;
-  MoveTo(out, pen, row, 0);
+  MoveTo(out, pen, row, column);
   out += "\x1b[0;";
   int foreground = CursesColour(attribute & 0x0F);
   int background = CursesColour((attribute >> 4) & 0x07);
@@ -353,10 +357,21 @@ void AppendPixelStatusRow(std::string& out, std::string_view status, uint8_t att
   out += ';';
   AppendNumber(out, 40 + background);
   out += 'm';
-  for (int column = 0; column < terminalColumns; ++column) {
-    uint8_t character =
-        column < static_cast<int>(status.size()) ? static_cast<uint8_t>(status[column]) : ' ';
+  for (int i = 0; i < width; ++i) {
+    uint8_t character = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : ' ';
     AppendUtf8(out, Cp437ToUnicode(character));
   }
   out += "\x1b[0m";
+}
+
+void AppendPixelSideRows(std::string& out, std::vector<std::string>& shown,
+                         const PixelPicture& picture, int terminalColumns) {
+  int column = PixelPictureColumns(picture, terminalColumns);
+  shown.resize(static_cast<size_t>(picture.sideRowCount), std::string(1, '\0'));
+  for (int row = 0; row < picture.sideRowCount; ++row) {
+    if (shown[row] == picture.sideRows[row])
+      continue;
+    shown[row] = picture.sideRows[row];
+    AppendPixelTextRow(out, shown[row], picture.sideAttribute, row, column, picture.sideWidth);
+  }
 }

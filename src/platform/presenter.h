@@ -106,6 +106,12 @@ int NearestOf16(uint32_t rgb);
 void AppendPixelChanges(std::string& out, std::vector<PixelCell>& shown,
                         const std::vector<PixelCell>& next, int terminalColumns, ColourDepth depth);
 
-// The status row: the text in its attribute's colours, padded to the width.
-void AppendPixelStatusRow(std::string& out, std::string_view status, uint8_t attribute, int row,
-                          int terminalColumns);
+// A row of text (the status row, a row beside the picture) from a column
+// (from 0) on, in its attribute's colours, padded or cut to the width.
+void AppendPixelTextRow(std::string& out, std::string_view text, uint8_t attribute, int row,
+                        int column, int width);
+// The side rows that differ from the shown ones, which become the new ones.
+void AppendPixelSideRows(std::string& out, std::vector<std::string>& shown,
+                         const PixelPicture& picture, int terminalColumns);
+// The terminal columns the picture may take beside its side rows.
+int PixelPictureColumns(const PixelPicture& picture, int terminalColumns);

@@ -61,6 +61,7 @@ struct TerminalStateRecord {
   std::vector<PixelCell> nextPixels;
   std::string shownStatus;
   bool statusShown = false;
+  std::vector<std::string> shownSide;
   std::string pixelOutput;
 };
 TerminalStateRecord Terminal;
@@ -342,6 +343,7 @@ void InvalidateShownPicture() {
   clearok(curscr, TRUE);
   Terminal.shownPixels.clear();
   Terminal.statusShown = false;
+  Terminal.shownSide.clear();
 }
 
 void WriteCursorStyle(int parameter) {
@@ -470,19 +472,26 @@ void EnterPixelScreen() {
   Terminal.shownValid = false;
   Terminal.shownPixels.clear();
   Terminal.statusShown = false;
+  Terminal.shownSide.clear();
 }
 
 void ShowPixels(const PixelPicture& picture) {
   if (!Terminal.pixelsShown || COLS != Terminal.pixelColumns || LINES != Terminal.pixelLines)
     EnterPixelScreen();
-  LayOutPixelCells(picture, COLS, LINES, Terminal.nextPixels);
+  int pictureColumns = PixelPictureColumns(picture, COLS);
+  LayOutPixelCells(picture, pictureColumns, LINES, Terminal.nextPixels);
   std::string& out = Terminal.pixelOutput;
   out.clear();
-  AppendPixelChanges(out, Terminal.shownPixels, Terminal.nextPixels, COLS, Terminal.colourDepth);
+  // A picture of another width covers the side rows: they are drawn again.
+  if (Terminal.nextPixels.size() != Terminal.shownPixels.size())
+    Terminal.shownSide.clear();
+  AppendPixelChanges(out, Terminal.shownPixels, Terminal.nextPixels, pictureColumns,
+                     Terminal.colourDepth);
+  AppendPixelSideRows(out, Terminal.shownSide, picture, COLS);
   if (!Terminal.statusShown || Terminal.shownStatus != picture.status) {
     Terminal.shownStatus = picture.status;
     Terminal.statusShown = true;
-    AppendPixelStatusRow(out, Terminal.shownStatus, picture.statusAttribute, LINES - 1, COLS);
+    AppendPixelTextRow(out, Terminal.shownStatus, picture.statusAttribute, LINES - 1, 0, COLS);
   }
   WriteAll(out.data(), out.size());
 }

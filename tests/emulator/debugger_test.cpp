@@ -115,6 +115,21 @@ TEST_F(DebuggerTest, F7OnTheGameScreenShowsTheStepInTheText) {
   EXPECT_NE(result.Text(result.rows).find("Step: line "), std::string::npos);
 }
 
+TEST_F(DebuggerTest, At25RowsThePaneStandsBesideThePicture) {
+  Script script = StartedOnSprite({KeyCtrlF9});
+  AddFrames(script, 3);
+  AddKeys(script, {KeyF7, KeyAlt3});
+  HeadlessBackend backend;
+  backend.terminalLines = 25;
+  RunScript(script, &backend);
+  ASSERT_TRUE(backend.showingPixels);
+  CoreRegisters registers = ReadCoreRegisters();
+  ASSERT_GE(backend.pixelSide.size(), 5u);
+  EXPECT_EQ(backend.pixelSide[4], " SP=" + Hex(registers.sp) + "  PC=" + Hex(registers.pc));
+  // The picture keeps the rest: 54 columns at three pixels a cell.
+  EXPECT_EQ(backend.pixelCells.size(), 54u * 24u);
+}
+
 TEST_F(DebuggerTest, BreakpointsMoveWithTheirLinesAndGoWithThem) {
   Script script = StartedOnSprite();
   GoToLine(script, WaitCallLine);

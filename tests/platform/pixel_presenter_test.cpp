@@ -82,7 +82,7 @@ TEST(PixelChangesTest, OnlyChangedCellsAreSent) {
 
 TEST(PixelChangesTest, TheStatusRowInItsAttributesColours) {
   std::string out;
-  AppendPixelStatusRow(out, "Run\x10", 0x70, 24, 6);
+  AppendPixelTextRow(out, "Run\x10", 0x70, 24, 0, 6);
   EXPECT_EQ(out, "\x1b[25;1H\x1b[0;30;47mRun\xE2\x96\xBA  \x1b[0m");
 }
 
