@@ -409,7 +409,7 @@ void DebugSideRows(std::vector<std::string>& rows) {
   }
   std::optional<uint16_t> address = WatchAddress();
   rows.push_back(" Watch " + (address ? Debugger.watch + " = " + Hex16(*address) + "h"
-                                      : std::string("(Ctrl+F7 on the text)")));
+                                      : std::string(": Ctrl+F7 in text")));
   for (int half = 0; address && half < 2; ++half) {
     std::string bytes = " ";
     for (int i = 0; i < WatchBytes / 2; ++i)

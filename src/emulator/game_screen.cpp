@@ -98,7 +98,8 @@ std::string StatusText() {
     return text + "  \xB3 " + Game.note + " \xB3 F5 pause  Esc edit";
   text += "  frame ";
   text += LongToText(static_cast<int32_t>(CoreFrameCount()), 7, ' ');
-  text += "  \xB3 arrows X=A Z=B Enter=Start Bksp=Select \xB3 F9 run F5 pause ^F2 reset Esc edit";
+  // Fits 80 columns; the help names every key.
+  text += "  \xB3 X=A Z=B Enter=Start Bksp=Select F9 F5 ^F2 Esc";
   return text;
 }
 
