@@ -408,8 +408,8 @@ void DebugSideRows(std::vector<std::string>& rows) {
                    Hex16(static_cast<uint16_t>(ReadCoreByte(at) | ReadCoreByte(at + 1) << 8)));
   }
   std::optional<uint16_t> address = WatchAddress();
-  rows.push_back(" Watch " + (address ? Debugger.watch + " = " + Hex16(*address) + "h"
-                                      : std::string(": Ctrl+F7 in text")));
+  rows.push_back(address ? " Watch " + Debugger.watch + " = " + Hex16(*address) + "h"
+                         : " Watch: Ctrl+F7 in text");
   for (int half = 0; address && half < 2; ++half) {
     std::string bytes = " ";
     for (int i = 0; i < WatchBytes / 2; ++i)
