@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
+#include "platform/window_request.h"
 
 namespace {
 
@@ -297,6 +299,83 @@ void SaveShellModes() {
   SignalRestore.shellModesSaved = tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0;
 }
 
+// How long a terminal may take to answer the queries, and to take on the
+// size asked for; a resize that comes later still shows the picture then.
+constexpr int WindowReplyMs = 300;
+constexpr int WindowResizeMs = 1000;
+constexpr int WindowPollMs = 10;
+
+bool TerminalSize(int& width, int& height) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    return false;
+  width = size.ws_col;
+  height = size.ws_row;
+  return true;
+}
+
+// The replies to the window queries, read until the device attributes
+// come or the time is up.
+WindowReplies ReadWindowReplies() {
+  std::string input;
+  WindowReplies replies;
+  for (int waited = 0; waited < WindowReplyMs && !replies.attributesReported;
+       waited += WindowPollMs) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, WindowPollMs) <= 0 || (in.revents & POLLIN) == 0)
+      continue;
+    char bytes[256];
+    ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got <= 0)
+      break;
+    input.append(bytes, static_cast<size_t>(got));
+    replies = ScanWindowReplies(input);
+  }
+  return ScanWindowReplies(input);
+}
+
+void WaitForRows(int height) {
+  int width = 0;
+  int now = 0;
+  for (int waited = 0; waited < WindowResizeMs; waited += WindowPollMs) {
+    if (!TerminalSize(width, now) || now >= height)
+      return;
+    poll(nullptr, 0, WindowPollMs);
+  }
+}
+
+// A terminal one row short is asked, once, for that row, where it answers
+// xterm's window reports. Returns what the user typed meanwhile.
+std::string AskForTheMissingRow() {
+  int width = 0;
+  int height = 0;
+  if (!isatty(STDIN_FILENO) || !TerminalSize(width, height) || !ShouldAskForRows(width, height))
+    return {};
+  termios shell{};
+  if (tcgetattr(STDIN_FILENO, &shell) != 0)
+    return {};
+  termios quiet = shell;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  WriteAll(WindowQueries.data(), WindowQueries.size());
+  WindowReplies replies = ReadWindowReplies();
+  if (replies.sizeReported) {
+    std::string request = RowRequest(width);
+    WriteAll(request.data(), request.size());
+    WaitForRows(height + 1);
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  return replies.otherInput;
+}
+
+// Keys typed while the terminal was asked come first, in their order.
+void KeepTypedInput(const std::string& typed) {
+  for (auto c = typed.rbegin(); c != typed.rend(); ++c)
+    ungetch(static_cast<unsigned char>(*c));
+}
+
 void CreateCursesScreen() {
   SaveShellModes();
   ChooseUtf8Locale();
@@ -304,9 +383,11 @@ void CreateCursesScreen() {
   NoteIgnoredSignals();
   if (!TerminalPlacesCursor())
     RefuseTerminal(": it cannot place the cursor");
+  std::string typed = AskForTheMissingRow();
   if (newterm(nullptr, stdout, stdin) == nullptr)
     RefuseTerminal("");
   Terminal.created = true;
+  KeepTypedInput(typed);
   raw();
   noecho();
   nonl();

@@ -391,6 +391,7 @@ test_crash() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_tests.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menu_tests.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/first_use_tests.sh"
 
 torvelix_shows_memory_dialog() {
   local name=probe-torvelix ready=1
@@ -452,6 +453,7 @@ if torvelix_shows_memory_dialog; then
   test_torvelix_control_bytes
   run_program_tests
   run_menu_tests
+  run_first_use_tests
 else
   echo "note: torvelix does not show the memory dialog yet; its tests are skipped"
 fi
