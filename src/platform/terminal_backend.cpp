@@ -37,9 +37,11 @@ struct TerminalStateRecord {
   bool created = false;     // the curses screen exists
   bool fullScreen = false;  // between Open and Close
   int colourCount = 0;
-  const char* cursorStyleCapability = nullptr;  // terminfo Ss
-  const char* cursorResetCapability = nullptr;  // terminfo Se
-  uint8_t shownCells[PictureBytes] = {};        // what the terminal shows
+  const char* cursorStyleCapability = nullptr;    // terminfo Ss
+  const char* cursorResetCapability = nullptr;    // terminfo Se
+  const char* insertCapability = nullptr;         // terminfo ich
+  const char* cursorAddressCapability = nullptr;  // terminfo cup
+  uint8_t shownCells[PictureBytes] = {};          // what the terminal shows
   bool shownValid = false;
   int shownRows = 0;
   bool shownBrightBackgrounds = false;
@@ -400,6 +402,8 @@ void CreateCursesScreen() {
   RegisterTerminalSequences();
   Terminal.cursorStyleCapability = StringCapability("Ss");
   Terminal.cursorResetCapability = StringCapability("Se");
+  Terminal.insertCapability = StringCapability("ich");
+  Terminal.cursorAddressCapability = StringCapability("cup");
   PrepareSignalRestore();
   InstallSignalHandlers();
 }
@@ -456,6 +460,84 @@ void DrawCell(int column, int row, uint8_t character, uint8_t attribute, bool br
   mvwadd_wch(stdscr, row, column, &cell);
 }
 
+// Typing in front of text moves the rest of the row one cell to the right.
+// One insert-character and the new cell cost fewer bytes than the moved
+// cells written again, once enough of them moved.
+constexpr int ShiftWorthCells = 12;
+// The last column: the insertion pushes it off the row, so it is never part
+// of what moved.
+constexpr int LastColumn = PictureColumns - 1;
+
+bool SameCell(const uint8_t* a, const uint8_t* b) {
+  return a[0] == b[0] && a[1] == b[1];
+}
+
+// Where the row shows its cells moved one column right from `first` on,
+// in a stretch long enough to be worth the insertion.
+bool ShiftedRight(const uint8_t* shown, const uint8_t* wanted, int& first) {
+  int start = 0;
+  while (start < LastColumn && SameCell(shown + start * 2, wanted + start * 2))
+    ++start;
+  int end = LastColumn - 1;
+  while (end > start && SameCell(shown + end * 2, wanted + end * 2))
+    --end;
+  if (end - start < ShiftWorthCells)
+    return false;
+  for (int column = start + 1; column <= end; ++column) {
+    if (!SameCell(wanted + column * 2, shown + (column - 1) * 2))
+      return false;
+  }
+  first = start;
+  return true;
+}
+
+// Inserts a cell in the terminal's row and in the terminal library's record
+// of what the terminal shows, marked as unknown so that the update writes
+// it; the row's new cells go into the window, so the update sends only what
+// still differs: the new cell and the last column.
+// The update of the last picture has sent all it had, so these bytes go
+// out in order. The cursor goes back to where the terminal library knows
+// it to be; when typing, it is there already.
+void InsertCell(const ScreenPicture& picture, int row, int column) {
+  int cursorRow = getcury(curscr);
+  int cursorColumn = getcurx(curscr);
+  bool there = cursorRow == row && cursorColumn == column;
+  std::string bytes;
+  if (!there)
+    bytes += tiparm(Terminal.cursorAddressCapability, row, column);
+  bytes += tiparm(Terminal.insertCapability, 1);
+  if (!there)
+    bytes += tiparm(Terminal.cursorAddressCapability, cursorRow, cursorColumn);
+  WriteAll(bytes.data(), bytes.size());
+  wchar_t unknown[2] = {L'\uFFFD', 0};
+  cchar_t cell;
+  setcchar(&cell, unknown, A_NORMAL, 0, nullptr);
+  wmove(curscr, row, column);
+  wins_wch(curscr, &cell);
+  wmove(curscr, cursorRow, cursorColumn);
+  for (int x = column; x < PictureColumns; ++x) {
+    int offset = (row * PictureColumns + x) * 2;
+    uint8_t character = picture.cells[offset];
+    uint8_t attribute = picture.cells[offset + 1];
+    DrawCell(x, row, character, attribute, picture.brightBackgrounds);
+    Terminal.shownCells[offset] = character;
+    Terminal.shownCells[offset + 1] = attribute;
+  }
+}
+
+void InsertWhereRowsShifted(const ScreenPicture& picture) {
+  if (!Terminal.shownValid || Terminal.insertCapability == nullptr ||
+      Terminal.cursorAddressCapability == nullptr)
+    return;
+  for (int row = 0; row < picture.rows; ++row) {
+    const uint8_t* shown = Terminal.shownCells + row * PictureColumns * 2;
+    const uint8_t* wanted = picture.cells + row * PictureColumns * 2;
+    int first = 0;
+    if (ShiftedRight(shown, wanted, first))
+      InsertCell(picture, row, first);
+  }
+}
+
 void DrawChangedCells(const ScreenPicture& picture) {
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < PictureColumns; ++column) {
@@ -507,6 +589,7 @@ void ShowPicture(const ScreenPicture& picture) {
   }
   ScreenPicture clamped = picture;
   clamped.rows = rows;
+  InsertWhereRowsShifted(clamped);
   DrawChangedCells(clamped);
   Terminal.shownValid = true;
   Terminal.shownRows = rows;

@@ -98,8 +98,79 @@ test_first_row_request_ignored() {
   end_session "$name"
 }
 
+
+# --- Bytes to the terminal -------------------------------------------------------
+
+# stable_size FILE: the file's size once it has stopped growing.
+stable_size() {
+  local last=-1 now tries=200
+  now=$(stat -c %s "$1")
+  while [ "$now" != "$last" ] && [ "$tries" -gt 0 ]; do
+    last=$now
+    sleep 0.02
+    now=$(stat -c %s "$1")
+    tries=$((tries - 1))
+  done
+  echo "$now"
+}
+
+# The largest store's worth of lines: text in front of the cursor on the
+# odd lines, blank even lines.
+write_full_store() {
+  local i
+  for ((i = 1; i <= 26880; i++)); do
+    printf '        mov A,[HL]      ; line %d\r\n\r\n' "$i"
+  done > "$1"
+}
+
+# typed_bytes SESSION LINE: types one character after another at the start
+# of the line, each once the one before is on the screen, and prints the
+# bytes sent to the terminal for each.
+typed_bytes() {
+  local name=$1 line=$2 out=$work/$1.out column before after
+  for ((column = 2; column <= 41; column++)); do
+    before=$(stable_size "$out")
+    tm send-keys -t "$name" -l "x"
+    wait_for "$name" " $line:$column ═" 5 || { echo "lost"; return; }
+    after=$(stable_size "$out")
+    echo $((after - before))
+  done
+}
+
+test_bytes_per_typed_character() {
+  local name=first-bytes dir sizes syntax most over
+  dir=$(program_dir bytes)
+  write_full_store "$dir/BIG.ASM"
+  for syntax in 0 1; do
+    write_settings "$dir" 25 "$syntax"
+    start_torvelix "$name" "$dir" big
+    tm send-keys -t "$name" End
+    wait_for "$name" "53760 lines)"
+    tm send-keys -t "$name" Enter
+    wait_for "$name" " 1:1 ═" 60
+    # In front of text on line 1, then on the blank line 2, then in front of
+    # text again on line 3.
+    sizes=$(typed_bytes "$name" 1)
+    expect_equal "coloured syntax $syntax: the row after 40 characters typed in front of text" \
+      "$(window_row "$(printf 'x%.0s' {1..40})        mov A,[HL]      ; line 1")" "$(row_text "$name" 3)"
+    tm send-keys -t "$name" Down Home
+    wait_for "$name" " 2:1 ═"
+    sizes+=$'\n'$(typed_bytes "$name" 2)
+    tm send-keys -t "$name" Down Home
+    wait_for "$name" " 3:1 ═"
+    sizes+=$'\n'$(typed_bytes "$name" 3)
+    most=$(sort -n <<< "$sizes" | tail -1)
+    over=$(awk '$1 > 100 || $1 == "lost"' <<< "$sizes" | wc -l)
+    echo "note: bytes per typed character, coloured syntax $syntax:" \
+      "$(sort -n <<< "$sizes" | awk '{ a[NR] = $1; s += $1 } END { printf "min %d median %d mean %.1f max %d of %d", a[1], a[int((NR + 1) / 2)], s / NR, a[NR], NR }')"
+    expect_equal "coloured syntax $syntax: no typed character over 100 bytes (the most: $most)" 0 "$over"
+    end_session "$name"
+  done
+}
+
 run_first_use_tests() {
   test_first_five_minutes
   test_first_row_request
   test_first_row_request_ignored
+  test_bytes_per_typed_character
 }
