@@ -633,6 +633,14 @@ bool InputEnded() {
   return ended;
 }
 
+// A key already typed, without waiting for one.
+int WaitingKey(wint_t& value) {
+  wtimeout(stdscr, 0);
+  int status = wget_wch(stdscr, &value);
+  wtimeout(stdscr, KeyWaitMs);
+  return status;
+}
+
 void CloseAtExit();
 void SuspendProcess();
 void ActOnSignalRequests();
@@ -668,10 +676,15 @@ class TerminalBackend : public PlatformBackend {
     Open();
     for (;;) {
       ActOnSignalRequests();
-      ShowPicture(picture);
       wint_t value = 0;
-      errno = 0;
-      int status = wget_wch(stdscr, &value);
+      // Keys that came faster than the pictures they bring are handled
+      // first: only the picture after the last of them is shown.
+      int status = WaitingKey(value);
+      if (status == ERR) {
+        ShowPicture(picture);
+        errno = 0;
+        status = wget_wch(stdscr, &value);
+      }
       if (status == ERR) {
         if (errno != EINTR && InputEnded()) {
           // No key can come any more: as good as a hang-up.

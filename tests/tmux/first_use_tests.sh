@@ -168,9 +168,66 @@ test_bytes_per_typed_character() {
   done
 }
 
+# --- Keys faster than drawing --------------------------------------------------
+
+# The window after PgDn to the end of the largest store: lines 53740 to
+# 53760, the cursor on the last.
+expect_last_page() {
+  local name=$1 row line text
+  for ((row = 3; row <= 23; row++)); do
+    line=$((53737 + row))
+    text=""
+    [ $((line % 2)) -eq 1 ] && text="        mov A,[HL]      ; line $(((line + 1) / 2))"
+    expect_equal "last page: row $row" "$(window_row "$text")" "$(row_text "$name" "$row")"
+  done
+}
+
+# A sanitizer build draws several times slower: its times are only shown.
+sanitizer_build() { ldd "$torvelix" 2> /dev/null | grep -q libasan; }
+
+# 2,688 PgDn sent at once go through the whole store: only the picture after
+# the last one needs to be drawn. The best of three bursts counts, as the
+# machine is shared.
+test_page_down_burst() {
+  local name=first-burst dir keys start end best=999999 ms attempt
+  dir=$(program_dir burst)
+  write_full_store "$dir/BIG.ASM"
+  start_torvelix "$name" "$dir" big
+  tm send-keys -t "$name" End
+  wait_for "$name" "53760 lines)"
+  tm send-keys -t "$name" Enter
+  wait_for "$name" " 1:1 ═" 60
+  # The bytes an xterm sends for PgDn, in one write: tmux takes longer to
+  # look up 2,688 key names than the program takes for the keys.
+  keys=$(printf '\e[6~%.0s' $(seq 2688))
+  for attempt in 1 2 3; do
+    start=$(date +%s%N)
+    tm send-keys -t "$name" -l "$keys"
+    if ! wait_for "$name" " 53760:1 ═" 20; then
+      fail "burst $attempt: the last page not reached"
+      break
+    fi
+    end=$(date +%s%N)
+    ms=$(((end - start) / 1000000))
+    [ "$ms" -lt "$best" ] && best=$ms
+    expect_last_page "$name"
+    tm send-keys -t "$name" C-PPage
+    wait_for "$name" " 1:1 ═" 10
+  done
+  echo "note: 2688 PgDn at once: the last page after $best ms (best of three)"
+  if sanitizer_build; then
+    pass
+  else
+    check "2688 PgDn at once: the last page within 200 ms (best: $best ms)" test "$best" -le 200
+  fi
+  exit_torvelix "$name"
+  end_session "$name"
+}
+
 run_first_use_tests() {
   test_first_five_minutes
   test_first_row_request
   test_first_row_request_ignored
   test_bytes_per_typed_character
+  test_page_down_burst
 }
