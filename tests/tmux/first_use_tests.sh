@@ -10,7 +10,8 @@ readme_commands() {
 }
 
 # From the root of a copy of the tree: the built programs in build/ and the
-# examples beside it.
+# examples beside it. The steps are also the guide's first program: open
+# examples/hello, Alt+C, "Compile as GamePak", examples/HELLO.GB, Alt+1.
 test_first_five_minutes() {
   local name=first-five root=$work/five command
   mkdir -p "$root"
@@ -224,10 +225,60 @@ test_page_down_burst() {
   end_session "$name"
 }
 
+# --- The help viewer's page keys -------------------------------------------------
+
+# topic_line NAME N: line N of a topic of the help file, as the viewer shows
+# it (74 columns at most).
+topic_line() {
+  awk -v name="[topic] \"$1\"" -v n="$2" '
+    { sub(/\r$/, "") }
+    $0 == name { inside = 1; next }
+    inside && $0 == "[end]" { exit }
+    inside && ++count == n { print substr($0, 1, 74); exit }' "$source_dir/data/TORVELIX.HLP"
+}
+
+# expect_viewer_top SESSION WHAT BUFFER-LINE: the viewer's first text row
+# shows that buffer line (1 is blank, 2 the topic's first line).
+expect_viewer_top() {
+  local text=""
+  [ "$3" -gt 1 ] && text=$(topic_line messages $(($3 - 1)))
+  expect_text "$2" "$1" 3 1 "$(printf '║ %-74s   ║' "$text")"
+}
+
+# The 50 lines of "messages": PgDn moves by the 21 rows, End stops with the
+# last line one row above the bottom (top 32), Home goes back.
+test_first_help_page_keys() {
+  local term=$1 name=first-help-$1 dir
+  dir=$(program_dir "help-$1")
+  write_lines "$dir/HELP.ASM" "messages"
+  open_editor "$name" "$dir" help 80 25 "$term"
+  tm send-keys -t "$name" C-F1
+  check "$term: Ctrl+F1 opens the topic" wait_for "$name" "$(topic_line messages 1)"
+  tm send-keys -t "$name" NPage
+  expect_viewer_top "$name" "$term: PgDn" 22
+  tm send-keys -t "$name" NPage
+  expect_viewer_top "$name" "$term: PgDn again, to the end" 32
+  tm send-keys -t "$name" PPage
+  expect_viewer_top "$name" "$term: PgUp" 11
+  tm send-keys -t "$name" Home
+  expect_viewer_top "$name" "$term: Home" 1
+  tm send-keys -t "$name" End
+  expect_viewer_top "$name" "$term: End" 32
+  tm send-keys -t "$name" Escape
+  check "$term: Esc closes the viewer" wait_for "$name" "║messages"
+  tm send-keys -t "$name" F1
+  check "$term: F1 opens the index" wait_for "$name" "Every topic of this help file"
+  tm send-keys -t "$name" Escape
+  wait_gone "$name" "Every topic of this help file"
+  exit_torvelix "$name"
+  end_session "$name"
+}
+
 run_first_use_tests() {
   test_first_five_minutes
   test_first_row_request
   test_first_row_request_ignored
+  for term in xterm-256color tmux-256color; do test_first_help_page_keys "$term"; done
   test_bytes_per_typed_character
   test_page_down_burst
 }
