@@ -301,10 +301,12 @@ void SaveShellModes() {
   SignalRestore.shellModesSaved = tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0;
 }
 
-// How long a terminal may take to answer the queries, and to take on the
-// size asked for; a resize that comes later still shows the picture then.
-constexpr int WindowReplyMs = 300;
-constexpr int WindowResizeMs = 1000;
+// How long a terminal may take to answer the queries (every terminal
+// answers the second, so only a link slower than this waits so long; an
+// answer that came later would be read as keys), and to take on the size
+// asked for (a resize that comes later still shows the picture then).
+constexpr int WindowReplyMs = 1000;
+constexpr int WindowResizeMs = 500;
 constexpr int WindowPollMs = 10;
 
 bool TerminalSize(int& width, int& height) {

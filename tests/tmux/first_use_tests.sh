@@ -59,7 +59,7 @@ row_request=$'\e[8;25;80t'
 # test plays the part of an xterm that obeys it by resizing the window.
 test_first_row_request() {
   local name=first-rows dir
-  dir=$(program_dir rows hello.asm)
+  dir=$(program_dir first-rows hello.asm)
   start_session "$name" 80 24 xterm-256color "$dir"
   : > "$work/$name.out"
   tm pipe-pane -t "$name" -O "cat >> '$work/$name.out'"
@@ -83,7 +83,7 @@ test_first_row_request() {
 # Without the resize the notice stays, saying how to go on.
 test_first_row_request_ignored() {
   local name=first-rows-ignored dir
-  dir=$(program_dir rows-ignored hello.asm)
+  dir=$(program_dir first-rows-ignored hello.asm)
   start_session "$name" 80 24 xterm-256color "$dir"
   : > "$work/$name.out"
   tm pipe-pane -t "$name" -O "cat >> '$work/$name.out'"
@@ -140,7 +140,7 @@ typed_bytes() {
 
 test_bytes_per_typed_character() {
   local name=first-bytes dir sizes syntax most over
-  dir=$(program_dir bytes)
+  dir=$(program_dir first-bytes)
   write_full_store "$dir/BIG.ASM"
   for syntax in 0 1; do
     write_settings "$dir" 25 "$syntax"
@@ -191,7 +191,7 @@ sanitizer_build() { ldd "$torvelix" 2> /dev/null | grep -q libasan; }
 # machine is shared.
 test_page_down_burst() {
   local name=first-burst dir keys start end best=999999 ms attempt
-  dir=$(program_dir burst)
+  dir=$(program_dir first-burst)
   write_full_store "$dir/BIG.ASM"
   start_torvelix "$name" "$dir" big
   tm send-keys -t "$name" End
@@ -249,7 +249,7 @@ expect_viewer_top() {
 # last line one row above the bottom (top 32), Home goes back.
 test_first_help_page_keys() {
   local term=$1 name=first-help-$1 dir
-  dir=$(program_dir "help-$1")
+  dir=$(program_dir "first-help-$1")
   write_lines "$dir/HELP.ASM" "messages"
   open_editor "$name" "$dir" help 80 25 "$term"
   tm send-keys -t "$name" C-F1

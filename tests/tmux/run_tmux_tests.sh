@@ -272,7 +272,13 @@ test_cursor_shapes() {
   run_in "$name" "$work/probe.sh"
   wait_for "$name" "KEYPROBE READY"
   expect_equal "$term: cursor shown at start" 1 "$(pane_flag "$name" cursor_flag)"
-  tm send-keys -t "$name" C-v C-v C-v
+  # One at a time: keys that come together are handled before the next
+  # picture, so the shapes between them would never be shown.
+  tm send-keys -t "$name" C-v
+  wait_for "$name" "SHAPE 2"
+  tm send-keys -t "$name" C-v
+  wait_for "$name" "SHAPE 3"
+  tm send-keys -t "$name" C-v
   wait_for "$name" "SHAPE 0"
   sleep 0.1
   expect_equal "$term: shape 0 hides the cursor" 0 "$(pane_flag "$name" cursor_flag)"
