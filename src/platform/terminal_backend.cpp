@@ -362,6 +362,12 @@ std::string AskForTheMissingRow() {
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
+  // No handler is in place yet: a signal meanwhile acts once the terminal
+  // has its modes back.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   WriteAll(WindowQueries.data(), WindowQueries.size());
   WindowReplies replies = ReadWindowReplies();
@@ -371,6 +377,7 @@ std::string AskForTheMissingRow() {
     WaitForRows(height + 1);
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   return replies.otherInput;
 }
 
