@@ -110,14 +110,19 @@ TEST(MiscMenuTest, SwitchesAreWrittenAtExitAndReadAtTheNextStart) {
   EXPECT_EQ(next.Text(5, 8, 28), "│ Colored syntax √  │");
 }
 
-// "abc" is no word of the language: coloured, it shows in the error colour.
+// "abc" and "xyz" are no words of the language: coloured, they show in the
+// error colour. The cursor's line is drawn after every key anyway; the line
+// below it shows whether the whole window was drawn again.
 TEST(MiscMenuTest, ColoredSyntaxRedrawsTheEditWindowAtOnce) {
-  ScriptResult on = RunScript(MenuScript({KeyAltM, KeyUp, KeyEnter}));
+  const std::string source = "abc\r\nxyz\r\n";
+  ScriptResult on = RunScript(MenuScript({KeyAltM, KeyUp, KeyEnter}, {}, source));
   ASSERT_FALSE(on.ended);
   EXPECT_EQ(on.Attributes(3, 2, 4), "4C 4C 4C");
-  ScriptResult off = RunScript(
-      MenuScript({KeyAltM, KeyUp, KeyEnter}, {{"TORVELIX.CFG", SettingsBytes(25, 0, 1)}}));
+  EXPECT_EQ(on.Attributes(4, 2, 4), "4C 4C 4C");
+  ScriptResult off = RunScript(MenuScript(
+      {KeyAltM, KeyUp, KeyEnter}, {{"TORVELIX.CFG", SettingsBytes(25, 0, 1)}}, source));
   EXPECT_EQ(off.Attributes(3, 2, 4), "17 17 17");
+  EXPECT_EQ(off.Attributes(4, 2, 4), "17 17 17");
 }
 
 TEST(MiscMenuTest, CustomFontFollowsTheRowCountAndTheSwitch) {
