@@ -97,6 +97,21 @@ TEST(MiscMenuTest, ChangeVideoModeSwitchesTo50RowsAndBack) {
   EXPECT_EQ(exited.FileBytes("TORVELIX.CFG"), SettingsBytes(50, 0, 0));
 }
 
+// Setting 25 rows brings the blinking back, as a mode set does: each switch
+// asks for bright backgrounds again, so bit 7 keeps its meaning.
+TEST(MiscMenuTest, BrightBackgroundsStayOnAfterEachRowSwitch) {
+  Script script = MenuScript({KeyAltM, KeyEnter});
+  for (int rows : {50, 25, 50}) {
+    SCOPED_TRACE(testing::Message() << rows << " rows");
+    HeadlessBackend backend;
+    ScriptResult result = RunScript(script, &backend);
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.rows, rows);
+    EXPECT_TRUE(backend.lastPicture.brightBackgrounds);
+    AddKeys(script, {KeyAltM, KeyEnter});
+  }
+}
+
 TEST(MiscMenuTest, SwitchesAreWrittenAtExitAndReadAtTheNextStart) {
   Script toggled = MenuScript({KeyAltM, KeyDown, KeyEnter, KeyAltM, KeyUp, KeyEnter});
   AddExit(toggled);
