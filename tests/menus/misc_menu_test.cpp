@@ -134,8 +134,8 @@ TEST(MiscMenuTest, ColoredSyntaxRedrawsTheEditWindowAtOnce) {
   ASSERT_FALSE(on.ended);
   EXPECT_EQ(on.Attributes(3, 2, 4), "4C 4C 4C");
   EXPECT_EQ(on.Attributes(4, 2, 4), "4C 4C 4C");
-  ScriptResult off = RunScript(MenuScript(
-      {KeyAltM, KeyUp, KeyEnter}, {{"TORVELIX.CFG", SettingsBytes(25, 0, 1)}}, source));
+  ScriptResult off = RunScript(
+      MenuScript({KeyAltM, KeyUp, KeyEnter}, {{"TORVELIX.CFG", SettingsBytes(25, 0, 1)}}, source));
   EXPECT_EQ(off.Attributes(3, 2, 4), "17 17 17");
   EXPECT_EQ(off.Attributes(4, 2, 4), "17 17 17");
 }
