@@ -25,6 +25,7 @@
 #include "assembler/batch_source.h"
 #include "assembler/emission.h"
 #include "file_faults.h"
+#include "guarded_arrays.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
@@ -423,6 +424,29 @@ TEST_F(BatchViewTest, LongLinesAndTheLineLimit) {
   for (const std::string& source : sources) {
     if (!CheckSource(source, true))
       return;
+  }
+}
+
+// Each line has its entry in the line tables, and an empty source is one
+// line: its tables, sized by the bytes, would be written past their end
+// without the entry for a line of none.
+TEST_F(BatchViewTest, LineTablesHoldEveryLineOfTheShortestSources) {
+  struct Case {
+    std::string bytes;
+    int32_t lines;
+  };
+  const Case cases[] = {{"", 1}, {"\r\n", 1}, {"\n\n\n", 3}, {"x", 1}, {"\x1a", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.bytes));
+    WriteSource(c.bytes);
+    SourcePath = std::string(SourceName) + ".ASM";
+    {
+      GuardedArrays guard;
+      ASSERT_TRUE(ReadBatchSource());
+    }
+    EXPECT_EQ(LoadReport.linesLoaded, c.lines);
+    EXPECT_EQ(BatchLineText(c.lines), c.bytes == "x" ? "x" : "");
+    ResetBatchSource();
   }
 }
 
