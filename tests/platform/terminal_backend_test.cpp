@@ -1,14 +1,27 @@
-// The terminal backend run as a process: the program and the key probe on
-// terminals that tmux emulates.
+// The terminal backend run as a process: the program on a pseudo-terminal
+// of the test's own, and the key probe on terminals that tmux emulates.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+
+#include "scratch_directory.h"
 
 namespace {
 
@@ -64,6 +77,198 @@ TEST(TerminalBackend, EndedInputEndsTheProgram) {
   CommandResult run = RunCommand(leaks + "TERM=xterm-256color timeout 10 '" + Binary("torvelix") +
                                  "' HELLO </dev/null >/dev/null");
   EXPECT_EQ(run.status, 1) << run.output;
+}
+
+std::string LeakSuppressions() {
+  return "suppressions=" + std::string(TORVELIX_SOURCE_DIR) +
+         "/tests/lsan.supp:print_suppressions=0";
+}
+
+// The program in an 80 x 25 pseudo-terminal whose other side the test
+// holds: it types, reads what is shown, sends signals and can close the
+// terminal. The test keeps the terminal's own side open too, to see its
+// modes and how much typed input is still unread.
+class ProgramOnPty : public ::testing::Test {
+ protected:
+  void TearDown() override { Forget(); }
+
+  // Ends a program still running and closes the terminal, for the next run.
+  void Forget() {
+    if (child > 0 && !ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    CloseMaster();
+    if (terminal >= 0)
+      close(terminal);
+    terminal = -1;
+    child = -1;
+    ended = false;
+    status = 0;
+    shown.clear();
+    std::filesystem::remove(scratch.path() / "KEPT.ASM.save");
+  }
+
+  void WriteSource(const std::string& bytes) const {
+    std::ofstream(scratch.path() / "KEPT.ASM", std::ios::binary) << bytes;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(scratch.path() / name, std::ios::binary);
+    if (!in)
+      return "<missing>";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Starts the editor on KEPT.ASM; with hang-ups ignored as nohup starts it.
+  void Start(bool hangUpsIgnored) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(terminal, &shellModes), 0);
+    std::string binary = Binary("torvelix");
+    std::string leaks = LeakSuppressions();
+    child = fork();
+    if (child == 0) {
+      setsid();
+      ioctl(terminal, TIOCSCTTY, 0);
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        dup2(terminal, fd);
+      close(master);
+      close(terminal);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      signal(SIGHUP, hangUpsIgnored ? SIG_IGN : SIG_DFL);
+      if (chdir(scratch.path().c_str()) != 0)
+        _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+      execl(binary.c_str(), "torvelix", "kept", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !CanonicalMode(); })) << shown;
+  }
+
+  // Reads what the program shows until the condition holds, 20 s at most.
+  bool WaitUntil(const std::function<bool()>& done) {
+    for (int tries = 0; tries < 1000; ++tries) {
+      if (done())
+        return true;
+      ReadShown(20);
+    }
+    return done();
+  }
+  void ReadShown(int milliseconds) {
+    if (master < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      return;
+    }
+    pollfd output{master, POLLIN, 0};
+    if (poll(&output, 1, milliseconds) > 0 && (output.revents & POLLIN) != 0) {
+      char buffer[4096];
+      ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0)
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  bool CanonicalMode() const {
+    termios modes{};
+    return tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+  }
+  bool ShellModesBack() const {
+    termios modes{};
+    return tcgetattr(terminal, &modes) == 0 && modes.c_lflag == shellModes.c_lflag &&
+           modes.c_iflag == shellModes.c_iflag && modes.c_oflag == shellModes.c_oflag;
+  }
+  // Types the keys and waits until the program has read every byte of them
+  // and shown the text they bring: the picture is drawn once the last key
+  // has been acted on.
+  void Type(const std::string& keys, const std::string& brought) {
+    size_t from = shown.size();
+    ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    ASSERT_TRUE(WaitUntil([&] {
+      int unread = -1;
+      return shown.find(brought, from) != std::string::npos &&
+             ioctl(terminal, FIONREAD, &unread) == 0 && unread == 0;
+    })) << shown;
+  }
+  void CloseMaster() {
+    if (master >= 0)
+      close(master);
+    master = -1;
+  }
+  bool WaitForEnd() {
+    return WaitUntil([&] {
+      if (!ended && waitpid(child, &status, WNOHANG) == child)
+        ended = true;
+      return ended;
+    });
+  }
+
+  ScratchDirectory scratch{"torvelix-pty"};
+  int master = -1;
+  int terminal = -1;
+  termios shellModes{};
+  pid_t child = -1;
+  bool ended = false;
+  int status = 0;
+  std::string shown;  // every byte the program wrote to the terminal
+};
+
+// Hang-up and termination keep the unsaved text in a new file beside the
+// source; the other ending signals end the program by the signal. Either
+// way the terminal gets its modes back and the full screen is left.
+TEST_F(ProgramOnPty, SignalsFromOutsideRestoreTheTerminal) {
+  struct Case {
+    int signal;
+    bool keepsText;
+  };
+  const Case cases[] = {{SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, false},
+                        {SIGUSR1, false}, {SIGINT, false}, {SIGALRM, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    WriteSource("first\r\n");
+    Start(false);
+    Type("\r", "first");
+    Type("new", "w");
+    kill(child, c.signal);
+    ASSERT_TRUE(WaitForEnd()) << shown;
+    if (c.keepsText) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_EQ(ReadFile("KEPT.ASM.save"), "newfirst\r\n") << shown;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(ReadFile("KEPT.ASM.save"), "<missing>");
+    }
+    EXPECT_EQ(ReadFile("KEPT.ASM"), "first\r\n");
+    EXPECT_TRUE(ShellModesBack());
+    ReadShown(20);
+    EXPECT_NE(shown.rfind("\x1b[?1049l"), std::string::npos) << "the full screen is left";
+    Forget();
+  }
+}
+
+// A terminal that goes away hangs the program up; started under nohup it
+// sees no hang-up, only input that has ended, and keeps the text all the
+// same. The hang-up may come after the end of input was seen: the process
+// then ends by it once the text is kept.
+TEST_F(ProgramOnPty, TerminalGoneKeepsTheText) {
+  for (bool hangUpsIgnored : {false, true}) {
+    SCOPED_TRACE(hangUpsIgnored ? "hang-ups ignored" : "hang-ups caught");
+    WriteSource("first\r\n");
+    Start(hangUpsIgnored);
+    Type("\r", "first");
+    Type("new", "w");
+    CloseMaster();
+    ASSERT_TRUE(WaitForEnd());
+    bool hungUp = !hangUpsIgnored && WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
+    EXPECT_TRUE(hungUp || (WIFEXITED(status) && WEXITSTATUS(status) == 1)) << status;
+    EXPECT_EQ(ReadFile("KEPT.ASM.save"), "newfirst\r\n");
+    EXPECT_EQ(ReadFile("KEPT.ASM"), "first\r\n");
+    Forget();
+  }
 }
 
 // A tmux server of its own, with the key probe in an 80 x 25 pane.
