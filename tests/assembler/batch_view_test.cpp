@@ -519,7 +519,14 @@ TEST_F(BatchViewTest, SourceCutShortWhileReadEndsWithItsReason) {
       {
         SourcePath = std::string(SourceName) + ".ASM";
         ReadBatchSource();
-        fs::resize_file(SourcePath, 0);
+        int fd = open(SourcePath.c_str(), O_WRONLY);
+        // The process ends in here: its scratch directory goes first, the
+        // mapping keeps the file.
+        fs::path own = fs::current_path();
+        fs::current_path(own.parent_path());
+        fs::remove_all(own);
+        if (ftruncate(fd, 0) != 0)
+          std::exit(1);
         std::string_view line = BatchLineText(4000);
         std::fprintf(stdout, "%c", line.empty() ? ' ' : line[0]);
         std::exit(0);

@@ -284,9 +284,14 @@ class ProbeInTmux : public ::testing::Test {
          Binary("tests/torvelix-keyprobe") + "'\"");
     ASSERT_TRUE(WaitFor("KEYPROBE READY")) << Screen();
   }
+  // kill-server leaves the server's socket file behind.
   void TearDown() override {
-    if (!socket.empty())
-      Tmux("kill-server");
+    if (socket.empty())
+      return;
+    Tmux("kill-server");
+    const char* directory = std::getenv("TMUX_TMPDIR");
+    std::filesystem::remove(std::filesystem::path(directory != nullptr ? directory : "/tmp") /
+                            ("tmux-" + std::to_string(getuid())) / socket);
   }
 
   CommandResult Tmux(const std::string& arguments) const {
