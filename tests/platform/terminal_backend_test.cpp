@@ -225,8 +225,8 @@ TEST_F(ProgramOnPty, SignalsFromOutsideRestoreTheTerminal) {
     int signal;
     bool keepsText;
   };
-  const Case cases[] = {{SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, false},
-                        {SIGUSR1, false}, {SIGINT, false}, {SIGALRM, false}};
+  const Case cases[] = {{SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, false}, {SIGUSR1, false},
+                        {SIGINT, false}, {SIGALRM, false}, {SIGPIPE, false}, {SIGSEGV, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     WriteSource("first\r\n");

@@ -110,10 +110,10 @@ pane_program_pid() {
   local parents pid
   parents=$(pane_flag "$1" pane_pid)
   while [ -n "$parents" ]; do
-    pid=$(ps -o pid= -o comm= --ppid "$(echo $parents | tr ' ' ',')" |
+    pid=$(ps -o pid= -o comm= --ppid "$parents" |
       awk -v name="${2:0:15}" '$2 == name { print $1; exit }')
     [ -n "$pid" ] && echo "$pid" && return 0
-    parents=$(ps -o pid= --ppid "$(echo $parents | tr ' ' ',')" | tr -d ' ')
+    parents=$(ps -o pid= --ppid "$parents" | tr -d ' ' | paste -sd , -)
   done
   return 1
 }
