@@ -94,16 +94,20 @@ class ProgramOnPty : public ::testing::Test {
 
   // Ends a program still running and closes the terminal, for the next run.
   void Forget() {
-    if (child > 0 && !ended) {
+    if (child > 0 && !ended)
       kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
+    if (shell > 0)
+      waitpid(shell, nullptr, 0);
     CloseMaster();
-    if (terminal >= 0)
-      close(terminal);
-    terminal = -1;
+    for (int* fd : {&terminal, &reports}) {
+      if (*fd >= 0)
+        close(*fd);
+      *fd = -1;
+    }
+    shell = -1;
     child = -1;
     ended = false;
+    stopped = false;
     status = 0;
     shown.clear();
     std::filesystem::remove(scratch.path() / "KEPT.ASM.save");
@@ -120,35 +124,79 @@ class ProgramOnPty : public ::testing::Test {
   }
 
   // Starts the editor on KEPT.ASM; with hang-ups ignored as nohup starts it.
+  // A small shell of the test's own leads the terminal's session and runs
+  // the program in a foreground job, as a shell with job control does, so
+  // that the program may stop; it reports the program's pid and then every
+  // change of its state through a pipe.
   void Start(bool hangUpsIgnored) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, &size), 0);
     ASSERT_EQ(tcgetattr(terminal, &shellModes), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    reports = pipeEnds[0];
     std::string binary = Binary("torvelix");
     std::string leaks = LeakSuppressions();
-    child = fork();
-    if (child == 0) {
+    shell = fork();
+    if (shell == 0) {
+      close(reports);
+      close(master);
       setsid();
       ioctl(terminal, TIOCSCTTY, 0);
-      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        dup2(terminal, fd);
-      close(master);
-      close(terminal);
-      rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      signal(SIGHUP, hangUpsIgnored ? SIG_IGN : SIG_DFL);
-      if (chdir(scratch.path().c_str()) != 0)
-        _exit(126);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      setenv("LSAN_OPTIONS", leaks.c_str(), 1);
-      execl(binary.c_str(), "torvelix", "kept", static_cast<char*>(nullptr));
-      _exit(127);
+      signal(SIGHUP, SIG_IGN);
+      pid_t program = fork();
+      if (program == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(terminal, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+          dup2(terminal, fd);
+        close(terminal);
+        close(pipeEnds[1]);
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        signal(SIGHUP, hangUpsIgnored ? SIG_IGN : SIG_DFL);
+        if (chdir(scratch.path().c_str()) != 0)
+          _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+        execl(binary.c_str(), "torvelix", "kept", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      setpgid(program, program);
+      int report = program;
+      if (write(pipeEnds[1], &report, sizeof report) != sizeof report)
+        _exit(1);
+      while (waitpid(program, &report, WUNTRACED | WCONTINUED) == program) {
+        if (write(pipeEnds[1], &report, sizeof report) != sizeof report || WIFEXITED(report) ||
+            WIFSIGNALED(report)) {
+          break;
+        }
+      }
+      _exit(0);
     }
-    ASSERT_GT(child, 0);
+    close(pipeEnds[1]);
+    ASSERT_GT(shell, 0);
+    ASSERT_EQ(read(reports, &child, sizeof child), static_cast<ssize_t>(sizeof child));
     ASSERT_TRUE(WaitUntil([&] { return !CanonicalMode(); })) << shown;
+  }
+
+  // The state changes the shell has reported so far.
+  void ReadReports() {
+    pollfd report{reports, POLLIN, 0};
+    int state = 0;
+    while (poll(&report, 1, 0) > 0 && (report.revents & POLLIN) != 0 &&
+           read(reports, &state, sizeof state) == static_cast<ssize_t>(sizeof state)) {
+      stopped = WIFSTOPPED(state);
+      if (WIFEXITED(state) || WIFSIGNALED(state)) {
+        ended = true;
+        status = state;
+      }
+    }
   }
 
   // Reads what the program shows until the condition holds, 20 s at most.
@@ -201,18 +249,26 @@ class ProgramOnPty : public ::testing::Test {
   }
   bool WaitForEnd() {
     return WaitUntil([&] {
-      if (!ended && waitpid(child, &status, WNOHANG) == child)
-        ended = true;
+      ReadReports();
       return ended;
+    });
+  }
+  bool WaitForStop(bool stop) {
+    return WaitUntil([&] {
+      ReadReports();
+      return stopped == stop;
     });
   }
 
   ScratchDirectory scratch{"torvelix-pty"};
   int master = -1;
   int terminal = -1;
+  int reports = -1;  // the shell's pipe
   termios shellModes{};
-  pid_t child = -1;
+  pid_t shell = -1;
+  pid_t child = -1;  // the program
   bool ended = false;
+  bool stopped = false;
   int status = 0;
   std::string shown;  // every byte the program wrote to the terminal
 };
@@ -248,6 +304,27 @@ TEST_F(ProgramOnPty, SignalsFromOutsideRestoreTheTerminal) {
     EXPECT_NE(shown.rfind("\x1b[?1049l"), std::string::npos) << "the full screen is left";
     Forget();
   }
+}
+
+// Ctrl+Z stops the program with the terminal as the shell had it; once
+// continued, the program takes the terminal again and keys act.
+TEST_F(ProgramOnPty, CtrlZStopsWithTheTerminalRestoredAndContinues) {
+  WriteSource("first\r\n");
+  Start(false);
+  Type("\r", "first");
+  size_t from = shown.size();
+  ASSERT_EQ(write(master, "\x1a", 1), 1);
+  ASSERT_TRUE(WaitForStop(true)) << shown;
+  ReadShown(20);
+  EXPECT_TRUE(ShellModesBack());
+  EXPECT_NE(shown.find("\x1b[?1049l", from), std::string::npos) << "the full screen is left";
+  kill(child, SIGCONT);
+  ASSERT_TRUE(WaitForStop(false));
+  ASSERT_TRUE(WaitUntil([&] { return !CanonicalMode(); }));
+  Type("new", "w");
+  kill(child, SIGTERM);
+  ASSERT_TRUE(WaitForEnd()) << shown;
+  EXPECT_EQ(ReadFile("KEPT.ASM.save"), "newfirst\r\n");
 }
 
 // A terminal that goes away hangs the program up; started under nohup it
