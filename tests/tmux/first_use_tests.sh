@@ -138,35 +138,35 @@ typed_bytes() {
   done
 }
 
+# test_bytes_per_typed_character SYNTAX: with syntax colouring off (0) or
+# on (1).
 test_bytes_per_typed_character() {
-  local name=first-bytes dir sizes syntax most over
-  dir=$(program_dir first-bytes)
+  local syntax=$1 name=first-bytes-$1 dir sizes most over
+  dir=$(program_dir "first-bytes-$1")
   write_full_store "$dir/BIG.ASM"
-  for syntax in 0 1; do
-    write_settings "$dir" 25 "$syntax"
-    start_torvelix "$name" "$dir" big
-    tm send-keys -t "$name" End
-    wait_for "$name" "53760 lines)"
-    tm send-keys -t "$name" Enter
-    wait_for "$name" " 1:1 ═" 60
-    # In front of text on line 1, then on the blank line 2, then in front of
-    # text again on line 3.
-    sizes=$(typed_bytes "$name" 1)
-    expect_equal "coloured syntax $syntax: the row after 40 characters typed in front of text" \
-      "$(window_row "$(printf 'x%.0s' {1..40})        mov A,[HL]      ; line 1")" "$(row_text "$name" 3)"
-    tm send-keys -t "$name" Down Home
-    wait_for "$name" " 2:1 ═"
-    sizes+=$'\n'$(typed_bytes "$name" 2)
-    tm send-keys -t "$name" Down Home
-    wait_for "$name" " 3:1 ═"
-    sizes+=$'\n'$(typed_bytes "$name" 3)
-    most=$(sort -n <<< "$sizes" | tail -1)
-    over=$(awk '$1 > 100 || $1 == "lost"' <<< "$sizes" | wc -l)
-    echo "note: bytes per typed character, coloured syntax $syntax:" \
-      "$(sort -n <<< "$sizes" | awk '{ a[NR] = $1; s += $1 } END { printf "min %d median %d mean %.1f max %d of %d", a[1], a[int((NR + 1) / 2)], s / NR, a[NR], NR }')"
-    expect_equal "coloured syntax $syntax: no typed character over 100 bytes (the most: $most)" 0 "$over"
-    end_session "$name"
-  done
+  write_settings "$dir" 25 "$syntax"
+  start_torvelix "$name" "$dir" big
+  tm send-keys -t "$name" End
+  wait_for "$name" "53760 lines)"
+  tm send-keys -t "$name" Enter
+  wait_for "$name" " 1:1 ═" 60
+  # In front of text on line 1, then on the blank line 2, then in front of
+  # text again on line 3.
+  sizes=$(typed_bytes "$name" 1)
+  expect_equal "coloured syntax $syntax: the row after 40 characters typed in front of text" \
+    "$(window_row "$(printf 'x%.0s' {1..40})        mov A,[HL]      ; line 1")" "$(row_text "$name" 3)"
+  tm send-keys -t "$name" Down Home
+  wait_for "$name" " 2:1 ═"
+  sizes+=$'\n'$(typed_bytes "$name" 2)
+  tm send-keys -t "$name" Down Home
+  wait_for "$name" " 3:1 ═"
+  sizes+=$'\n'$(typed_bytes "$name" 3)
+  most=$(sort -n <<< "$sizes" | tail -1)
+  over=$(awk '$1 > 100 || $1 == "lost"' <<< "$sizes" | wc -l)
+  echo "note: bytes per typed character, coloured syntax $syntax:" \
+    "$(sort -n <<< "$sizes" | awk '{ a[NR] = $1; s += $1 } END { printf "min %d median %d mean %.1f max %d of %d", a[1], a[int((NR + 1) / 2)], s / NR, a[NR], NR }')"
+  expect_equal "coloured syntax $syntax: no typed character over 100 bytes (the most: $most)" 0 "$over"
+  end_session "$name"
 }
 
 # --- Keys faster than drawing --------------------------------------------------
@@ -274,11 +274,13 @@ test_first_help_page_keys() {
   end_session "$name"
 }
 
-run_first_use_tests() {
-  test_first_five_minutes
-  test_first_row_request
-  test_first_row_request_ignored
-  for term in xterm-256color tmux-256color; do test_first_help_page_keys "$term"; done
-  test_bytes_per_typed_character
-  test_page_down_burst
-}
+first_use_test_cases=(
+  "first-five-minutes|test_first_five_minutes"
+  "first-row-request|test_first_row_request"
+  "first-row-request-ignored|test_first_row_request_ignored"
+  "first-help-page-keys-xterm-256color|test_first_help_page_keys xterm-256color"
+  "first-help-page-keys-tmux-256color|test_first_help_page_keys tmux-256color"
+  "first-bytes-per-character|test_bytes_per_typed_character 0"
+  "first-bytes-per-character-coloured|test_bytes_per_typed_character 1"
+  "first-page-down-burst|test_page_down_burst"
+)
