@@ -137,11 +137,11 @@ void ContinueTo(uint16_t address, bool returns, uint16_t stack) {
 
 bool RefusedForChanges() {
   if (!CoreLoaded() || !Debugger.imageCompiled) {
-    ShowStatusMessage("Nothing runs yet: F9 or Ctrl+F9 runs it");
+    ShowRunStatus("Nothing runs yet: F9 or Ctrl+F9 runs it");
     return true;
   }
   if (!TextMatchesImage()) {
-    ShowStatusMessage("Compile first: the text changed (Ctrl+F9)");
+    ShowRunStatus("Compile first: the text changed (Ctrl+F9)");
     return true;
   }
   return false;
@@ -185,7 +185,7 @@ void RunToCursor() {
     return;
   std::optional<uint16_t> address = AddressOfLine(CurrentLine());
   if (!address) {
-    ShowStatusMessage("No code on this line");
+    ShowRunStatus("No code on this line");
     return;
   }
   ContinueTo(*address, false, 0);
@@ -205,11 +205,11 @@ void Continue() {
 void ToggleBreakpointHere() {
   int32_t line = CurrentLine();
   if (TextMatchesImage() && !IsBreakpointLine(line) && !AddressOfLine(line)) {
-    ShowStatusMessage("No code on this line: no breakpoint");
+    ShowRunStatus("No code on this line: no breakpoint");
     return;
   }
   if (!ToggleBreakpoint(line)) {
-    ShowStatusMessage("No more breakpoints: 64 are set");
+    ShowRunStatus("No more breakpoints: 64 are set");
     return;
   }
   DrawEditLine(static_cast<uint8_t>(CursorRow));
@@ -337,7 +337,7 @@ void ShowStop(StopKind kind) {
     BringIntoWindow(line);
   DrawActiveScreen();
   DrawDebugPane();
-  ShowStatusMessage(Debugger.stopText);
+  ShowRunStatus(Debugger.stopText);
 }
 
 bool DebuggerKey(const KeyCode& key) {
@@ -345,7 +345,7 @@ bool DebuggerKey(const KeyCode& key) {
     bool ours = key == KeyCtrlF8 || key == KeyF7 || key == KeyF8 || key == KeyF4 || key == KeyF9 ||
                 key == KeyCtrlF7;
     if (ours)
-      ShowStatusMessage("Built without the Game Boy core");
+      ShowRunStatus("Built without the Game Boy core");
     return ours;
   }
   if (key == KeyCtrlF8)
@@ -367,7 +367,7 @@ bool DebuggerKey(const KeyCode& key) {
 
 bool MayContinue() {
   if (Debugger.imageCompiled && !TextMatchesImage()) {
-    ShowStatusMessage("Compile first: the text changed (Ctrl+F9)");
+    ShowRunStatus("Compile first: the text changed (Ctrl+F9)");
     return false;
   }
   return true;

@@ -160,7 +160,7 @@ void BackToEditing() {
 
 }  // namespace
 
-void ShowStatusMessage(std::string_view text) {
+void ShowRunStatus(std::string_view text) {
   std::string line(text.substr(0, ScreenColumns - StatusMessageColumn + 1));
   line.resize(ScreenColumns - StatusMessageColumn + 1, ' ');
   PutText(StatusMessageColumn, ScreenHeight, BarAttribute, line);
@@ -180,11 +180,11 @@ bool RunImageInCore(std::string_view note) {
 
 void ShowGameScreen() {
   if (!GameBoyCoreBuiltIn()) {
-    ShowStatusMessage("Built without the Game Boy core");
+    ShowRunStatus("Built without the Game Boy core");
     return;
   }
   if (!Game.loaded) {
-    ShowStatusMessage("Nothing runs yet: Ctrl+F9 builds and runs it");
+    ShowRunStatus("Nothing runs yet: Ctrl+F9 builds and runs it");
     return;
   }
   PauseCore();

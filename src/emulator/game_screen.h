@@ -31,4 +31,4 @@ bool CoreRunning();
 void ResetGameScreen();
 
 // The status line's message, at its right part, over the key hints' end.
-void ShowStatusMessage(std::string_view text);
+void ShowRunStatus(std::string_view text);

@@ -30,11 +30,11 @@ std::string PathArgument(const std::string& name) {
 
 void RunBuiltIn(std::string_view why) {
   if (!GameBoyCoreBuiltIn()) {
-    ShowStatusMessage(std::string(why) + "; built without the Game Boy core");
+    ShowRunStatus(std::string(why) + "; built without the Game Boy core");
     return;
   }
   if (!RunImageInCore(std::string(why) + ": the built-in core runs it"))
-    ShowStatusMessage("The Game Boy core refused the image");
+    ShowRunStatus("The Game Boy core refused the image");
 }
 
 void BackToEditScreen() {
@@ -77,7 +77,7 @@ void RunExternally(const std::string& image) {
     return;
   }
   BackToEditScreen();
-  ShowStatusMessage("Started " + result.program + " on " + image);
+  ShowRunStatus("Started " + result.program + " on " + image);
 }
 
 }  // namespace

@@ -38,16 +38,17 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
     {5, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
     {6, 47, "[Ctrl]+[F8] Break", BoxTextAttribute},
-    {7, 47, "[F7] Step [F8] Over", BoxTextAttribute},
-    {8, 47, "[F4] To cursor", BoxTextAttribute},
-    {9, 47, "[Ctrl]+[F7] Watch", BoxTextAttribute},
+    {7, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", BoxTextAttribute},
+    {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", BoxTextAttribute},
+    {9, 18, "       [Ctrl]+[F7] Watch memory", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
     {2, 30, "Torvelix", BoxTextAttribute},
     {4, 34, "Version 0.70\xE1", BoxTextAttribute},
     {6, 28, "(c) 2026 Torvelix authors", BoxTextAttribute},
-    {8, 36, "All rights reserved.", BoxTextAttribute},
+    // Ends where the line above ends, clear of the frame.
+    {8, 33, "All rights reserved.", BoxTextAttribute},
 };
 
 // The boxes stand in the middle of the screen at either row count.

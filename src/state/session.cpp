@@ -8,6 +8,7 @@ std::string BaseName;
 KeyCode LastKey;
 std::string HelpTopic = "nothing";
 uint8_t DebugPaneRows = 0;
+std::string HelpKindTopic;
 
 void ResetSessionState() {
   SessionState = SessionStateRecord{};
@@ -18,4 +19,5 @@ void ResetSessionState() {
   LastKey = KeyCode{};
   HelpTopic = "nothing";
   DebugPaneRows = 0;
+  HelpKindTopic.clear();
 }

@@ -32,6 +32,9 @@ extern std::string HelpTopic;
 // Rows the debugger's pane takes at the bottom of the edit screen, 0 when
 // it is not shown; the edit window is that much shorter.
 extern uint8_t DebugPaneRows;
+// The topic of the kind of word the cursor is on ("labels", "strings"),
+// shown when HelpTopic has none; empty when there is no such topic.
+extern std::string HelpKindTopic;
 
 // Puts every field back to its value at program start, for tests.
 void ResetSessionState();

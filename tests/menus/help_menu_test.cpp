@@ -55,10 +55,9 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
         {4, 47, "[F9] Go [F5] Pause", "70"},
         {5, 47, "[Ctrl]+[F2] Restart", "70"},
         {6, 47, "[Ctrl]+[F8] Break", "70"},
-        {7, 47, "[F7] Step [F8] Over", "70"},
-        {8, 47, "[F4] To cursor", "70"},
-        {9, 47, "[Ctrl]+[F7] Watch", "70"},
-        {7, 17, Repeat(" ", 30), "7F"}}},
+        {7, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", "70"},
+        {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", "70"},
+        {9, 18, "       [Ctrl]+[F7] Watch memory", "70"}}},
       {"About",
        {KeyUp, KeyEnter},
        25,
@@ -67,7 +66,10 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
        {{2, 30, "Torvelix", "70"},
         {4, 34, "Version 0.70ß", "70"},
         {6, 28, "(c) 2026 Torvelix authors", "70"},
-        {8, 36, "All rights reserved.", "70"}}},
+        {8, 33, "All rights reserved.", "70"},
+        // A blank between each line and the right frame.
+        {6, 53, "   ", "7F"},
+        {8, 53, "   ", "7F"}}},
   };
   for (int rows : {25, 50}) {
     int t = rows == 25 ? 7 : 18;

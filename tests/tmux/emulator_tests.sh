@@ -33,6 +33,7 @@ test_program_run() {
   end_session "$name"
 }
 
-run_emulator_tests() {
-  for term in xterm-256color tmux-256color; do test_program_run "$term"; done
-}
+emulator_test_cases=(
+  "run-xterm-256color|test_program_run xterm-256color"
+  "run-tmux-256color|test_program_run tmux-256color"
+)
