@@ -36,8 +36,6 @@ bool GameBoyCoreBuiltIn();
 bool StartCore(const uint8_t* image, size_t size);
 bool CoreLoaded();
 void ResetCore();
-// Runs one whole video frame (70,224 clocks).
-void RunCoreFrame();
 // Runs one instruction. A CPU halted with no interrupt that could wake it
 // would never come back, so it is not run and the answer is false.
 bool StepCoreInstruction();

@@ -15,7 +15,6 @@ bool CoreLoaded() {
   return false;
 }
 void ResetCore() {}
-void RunCoreFrame() {}
 bool StepCoreInstruction() {
   return false;
 }

@@ -105,11 +105,6 @@ void ResetCore() {
   ConvertPicture();
 }
 
-void RunCoreFrame() {
-  Core.core->runFrame(Core.core);
-  ConvertPicture();
-}
-
 bool StepCoreInstruction() {
   SM83Core* cpu = Cpu();
   if (cpu->halted) {

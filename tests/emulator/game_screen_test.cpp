@@ -131,3 +131,21 @@ TEST_F(GameScreenTest, Alt3BeforeAnyRunSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A build without libmgba (-DTORVELIX_WITHOUT_GAME_BOY_CORE=ON) says so.
+TEST(WithoutCoreTest, CtrlF9AndAlt3SayThereIsNoCore) {
+  if (GameBoyCoreBuiltIn())
+    GTEST_SKIP() << "built with the Game Boy core";
+  EnvironmentSetting display{"DISPLAY", nullptr};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
+  for (const KeyCode& key : {KeyCtrlF9, KeyAlt3, KeyF7}) {
+    ScriptResult result = RunScript(StartedOnSprite({key}));
+    ASSERT_FALSE(result.ended);
+    EXPECT_NE(result.Text(result.rows).find("uilt without the Game Boy core"), std::string::npos)
+        << result.Text(result.rows);
+  }
+}
+
+}  // namespace
