@@ -285,14 +285,16 @@ TEST(ClearTokenTable, LeavesTheTableOfABlankLine) {
 }
 
 TEST(LiteralConversions, FixedWidthDigits) {
-  EXPECT_EQ(ParseHexByte("3E"), 62);
-  EXPECT_EQ(ParseHexByte("3e"), 48);  // lower-case digits count 0
-  EXPECT_EQ(ParseHexByte("FF00"), 255);
-  EXPECT_EQ(ParseHexWord("C000"), 49152);
-  EXPECT_EQ(ParseHexWord("FFFF"), 65535);
-  EXPECT_EQ(ParseBinByte("10000001"), 129);
-  EXPECT_EQ(ParseBinByte("1x000001"), 129);
-  EXPECT_EQ(ParseBinWord("1100000000000001"), 49153);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeHexByte), "3Eh"), 62);
+  EXPECT_EQ(ParseHexDigits("3e", 2), 48u);  // lower-case digits count 0
+  EXPECT_EQ(ParseHexDigits("FF00", 2), 255u);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeHexWord), "C000h"), 49152);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeAddress), "[FFFFh]"), 65535);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeBinByte), "10000001b"), 129);
+  EXPECT_EQ(ParseBinaryDigits("1x000001", 8), 129u);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeBinWord), "1100000000000001b"), 49153);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeDecWord), "65535d"), 65535);
+  EXPECT_EQ(LiteralValue(ShapeOf(CodeDecByte), "256d"), 0);
 }
 
 TEST(LiteralConversions, DecimalTextsAndInvalidOnes) {
@@ -308,8 +310,8 @@ TEST(LiteralConversions, DecimalTextsAndInvalidOnes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDecByte(c.text), c.byte) << "text: \"" << c.text << "\"";
-    EXPECT_EQ(ParseDecWord(c.text), c.word) << "text: \"" << c.text << "\"";
-    EXPECT_EQ(ParseDecLong(c.text), c.longValue) << "text: \"" << c.text << "\"";
+    EXPECT_EQ(ParseDecimalUpTo(c.text, 65535), c.word) << "text: \"" << c.text << "\"";
+    EXPECT_EQ(ParseDecimalUpTo(c.text, INT32_MAX), c.longValue) << "text: \"" << c.text << "\"";
   }
 }
 
