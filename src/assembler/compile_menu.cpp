@@ -98,10 +98,7 @@ void InformationDialog() {
     PutText(text.column, text.row, text.attribute, text.text);
   ShowProgramValues();
   ShowEmsValues();
-  KeyCode key;
-  do {
-    key = GetKey();
-  } while (!(key == KeyEnter || key == KeyEsc));
+  WaitForEnterOrEsc();
   RestoreScreen(0);
 }
 

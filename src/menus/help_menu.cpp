@@ -46,13 +46,6 @@ int BoxTop() {
   return ScreenHeight == 25 ? 7 : 18;
 }
 
-void WaitForEnterOrEsc() {
-  KeyCode key;
-  do
-    key = GetKey();
-  while (!(key == KeyEnter || key == KeyEsc));
-}
-
 template <size_t N>
 void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&lines)[N]) {
   int top = BoxTop();
