@@ -374,8 +374,10 @@ void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
   }
 }
 
-// The six rules in order; each one that matches replaces what an earlier one
-// gave, so a word like "@x:" ends as a label reference.
+// A listed mnemonic or directive, a label definition (a final ':'), a label
+// reference (a leading '@'), a constant ('!') or a variable ('?'): each test
+// that matches replaces what an earlier one gave, so a word like "@x:" ends
+// as a label reference.
 void ClassifyWord(std::string_view word, int first) {
   ShapeMatch rule;
   const ListedWord* listed = FindListedWord(word);
