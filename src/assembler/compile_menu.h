@@ -2,7 +2,11 @@
 // compilation and the expanded memory.
 #pragma once
 
-void CompileMenu();
+#include <cstdint>
+#include <string>
+
+std::string CompileMenuItems();
+void CompileMenuChoice(uint8_t item);
 void InformationDialog();
 // The menu's "Compile as GamePak": the assembler screen, then the
 // compilation. True when it wrote the cartridge image without a message.

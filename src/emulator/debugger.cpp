@@ -378,8 +378,7 @@ void DrawDebugPane() {
     return;
   int top = ScreenHeight - 1 - DebugPaneRows;
   std::string title = " Game Boy ";
-  PutText(2, top, PaneTitleAttribute,
-          title + RepeatChar(0xC4, static_cast<uint8_t>(PaneWidth - title.size())));
+  PutText(2, top, PaneTitleAttribute, title + std::string(PaneWidth - title.size(), '\xC4'));
   CoreRegisters registers = ReadCoreRegisters();
   const std::string rows[] = {
       RegisterRow(registers), StackRow(registers), WatchRow(),

@@ -13,3 +13,11 @@ KeyCode KeyCodeOf(BiosKey key) {
     return KeyCode::Scan(key.scan);
   return KeyCode::Char(key.character);
 }
+
+KeyCode WaitForEnterOrEsc() {
+  KeyCode key;
+  do
+    key = GetKey();
+  while (!(key == KeyEnter || key == KeyEsc));
+  return key;
+}

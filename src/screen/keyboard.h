@@ -69,3 +69,5 @@ constexpr KeyCode KeyF9 = KeyCode::Scan(0x43);
 KeyCode GetKey();
 // The key code of a keystroke.
 KeyCode KeyCodeOf(BiosKey key);
+// Reads keys until Enter or Esc and gives the one that ended the wait.
+KeyCode WaitForEnterOrEsc();
