@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/edit_window.h"
+#include "editor/undo_history.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -46,10 +47,33 @@ void DeleteAt(SourceLine& text, int column) {
   At(text, LineWidth) = ' ';
 }
 
+CursorPlace CurrentPlace() {
+  return CursorPlace{CursorColumn, CursorRow, ScrollOffset};
+}
+
+// The editor changes the text only through these three, which record each
+// change for undo.
+void ChangeLine(int32_t line, const SourceLine& text) {
+  RecordLineWrite(line, ReadLine(line), text);
+  WriteLine(line, text);
+}
+
+void RemoveLine(int32_t line) {
+  RecordLineClosed(line, ReadLine(line));
+  CloseLine(line);
+}
+
+bool OpenLineAfter(int32_t line) {
+  if (!OpenLine(line))
+    return false;
+  RecordLineOpened(line);
+  return true;
+}
+
 void DeleteUnderCursor() {
   SourceLine text = ReadLine(CurrentLine());
   DeleteAt(text, CursorColumn);
-  WriteLine(CurrentLine(), text);
+  ChangeLine(CurrentLine(), text);
 }
 
 void GoHome() {
@@ -136,7 +160,7 @@ void GoTextEnd() {
 }
 
 void DeleteLine() {
-  CloseLine(CurrentLine());
+  RemoveLine(CurrentLine());
   CursorColumn = 1;
   DrawEditWindow();
 }
@@ -149,7 +173,7 @@ void DeleteForward() {
   if (CursorColumn > LastTypingColumn)
     return;
   if (CursorColumn == 1 && ReadLine(CurrentLine()) == BlankLine) {
-    CloseLine(CurrentLine());
+    RemoveLine(CurrentLine());
     DrawEditWindow();
     return;
   }
@@ -158,7 +182,7 @@ void DeleteForward() {
 
 void SplitLine() {
   int32_t line = CurrentLine();
-  if (!OpenLine(line))
+  if (!OpenLineAfter(line))
     return;
   SourceLine text = ReadLine(line);
   SourceLine rest = BlankLine;
@@ -166,8 +190,8 @@ void SplitLine() {
     std::copy(text.begin() + CursorColumn - 1, text.end(), rest.begin());
     std::fill(text.begin() + CursorColumn - 1, text.end(), ' ');
   }
-  WriteLine(line, text);
-  WriteLine(line + 1, rest);
+  ChangeLine(line, text);
+  ChangeLine(line + 1, rest);
   if (CursorRow < WindowHeight())
     ++CursorRow;
   else
@@ -189,7 +213,7 @@ void DeleteBackward() {
     --CursorRow;
   else
     --ScrollOffset;
-  CloseLine(CurrentLine());
+  RemoveLine(CurrentLine());
   DrawEditWindow();
 }
 
@@ -199,21 +223,21 @@ void InsertTab() {
     InsertAt(text, CursorColumn, ' ');
     ++CursorColumn;
   }
-  WriteLine(CurrentLine(), text);
+  ChangeLine(CurrentLine(), text);
 }
 
 void TypeCharacter(uint8_t character) {
   if (CursorColumn > LastTypingColumn)
     return;
+  SourceLine text = ReadLine(CurrentLine());
   if (SessionState.OverwriteMode == 1) {
-    WriteChar(CurrentLine(), CursorColumn, character);
+    At(text, CursorColumn) = character;
   } else {
-    SourceLine text = ReadLine(CurrentLine());
     if (!RoomToInsert(text))
       return;
     InsertAt(text, CursorColumn, character);
-    WriteLine(CurrentLine(), text);
   }
+  ChangeLine(CurrentLine(), text);
   ++CursorColumn;
 }
 
@@ -224,6 +248,26 @@ void HelpOnWord() {
 
 void HelpAgain() {
   SessionState.HelpRequested = 1;
+}
+
+// The recorded place, kept within the store when the window has grown since.
+void GoToPlace(const CursorPlace& place) {
+  int32_t line = place.scroll + place.row;
+  CursorColumn = place.column;
+  CursorRow = std::min(place.row, WindowHeight());
+  ScrollOffset = std::min(line - CursorRow, LineCapacity - WindowHeight());
+  CursorRow = line - ScrollOffset;
+  DrawEditWindow();
+}
+
+void Undo() {
+  if (auto place = UndoStep())
+    GoToPlace(*place);
+}
+
+void Redo() {
+  if (auto place = RedoStep())
+    GoToPlace(*place);
 }
 
 struct KeyBinding {
@@ -252,6 +296,9 @@ constexpr KeyBinding KeyTable[] = {
     {KeyTab, InsertTab},
     {KeyCtrlF1, HelpOnWord},
     {KeyAltF1, HelpAgain},
+    {KeyAltBackspace, Undo},
+    {KeyAltU, Undo},
+    {KeyAltE, Redo},
 };
 
 void DispatchKey(const KeyCode& key) {
@@ -284,8 +331,16 @@ bool InsidePage(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+// A saved text starts a new step, so that undo can come back to it.
 void EditKey() {
+  if (!SessionState.TextChanged)
+    MarkTextSaved();
+  int32_t lineBefore = CurrentLine();
+  BeginStep(CurrentPlace());
   DispatchKey(LastKey);
+  EndStep(CurrentPlace(), LastKey.IsTypedCharacter());
+  if (CurrentLine() != lineBefore)
+    EndTyping();
   DrawEditLine(static_cast<uint8_t>(CursorRow));
   if (SessionState.ActiveScreen == EditScreen)
     StringIndicator();

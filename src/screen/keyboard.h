@@ -54,3 +54,30 @@ constexpr KeyCode KeyAlt2 = KeyCode::Scan(0x79);
 
 // Waits for the next key; the screen is brought up to date while waiting.
 KeyCode GetKey();
+
+// The editor's extra keys.
+constexpr KeyCode KeyF3 = KeyCode::Scan(0x3D);
+constexpr KeyCode KeyAltX = KeyCode::Scan(0x2D);
+constexpr KeyCode KeyAltBackspace = KeyCode::Scan(0x0E);
+constexpr KeyCode KeyAltU = KeyCode::Scan(0x16);
+constexpr KeyCode KeyAltE = KeyCode::Scan(0x12);
+constexpr KeyCode KeyCtrlF = KeyCode::Char(6);
+constexpr KeyCode KeyCtrlL = KeyCode::Char(12);
+constexpr KeyCode KeyCtrlR = KeyCode::Char(18);
+constexpr KeyCode KeyCtrlC = KeyCode::Char(3);
+constexpr KeyCode KeyCtrlV = KeyCode::Char(22);
+constexpr KeyCode KeyCtrlX = KeyCode::Char(24);
+constexpr KeyCode KeyCtrlInsert = KeyCode::Scan(0x92);
+// The keyboard BIOS gives the grey keys with Shift their plain codes and
+// leaves Shift to a flag; these codes, above every scan code it gives, carry
+// Shift in the key itself.
+constexpr KeyCode KeyShiftUp = KeyCode::Scan(0xB0);
+constexpr KeyCode KeyShiftDown = KeyCode::Scan(0xB1);
+constexpr KeyCode KeyShiftLeft = KeyCode::Scan(0xB2);
+constexpr KeyCode KeyShiftRight = KeyCode::Scan(0xB3);
+constexpr KeyCode KeyShiftHome = KeyCode::Scan(0xB4);
+constexpr KeyCode KeyShiftEnd = KeyCode::Scan(0xB5);
+constexpr KeyCode KeyShiftPgUp = KeyCode::Scan(0xB6);
+constexpr KeyCode KeyShiftPgDn = KeyCode::Scan(0xB7);
+constexpr KeyCode KeyShiftInsert = KeyCode::Scan(0xB8);
+constexpr KeyCode KeyShiftDelete = KeyCode::Scan(0xB9);

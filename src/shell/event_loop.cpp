@@ -30,6 +30,22 @@ constexpr MenuAccelerator MenuAccelerators[] = {
     {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
 };
 
+// The File menu's Open and Exit, from either screen, as the menu's hints say.
+struct CommandKey {
+  KeyCode key;
+  void (*command)();
+};
+constexpr CommandKey CommandKeys[] = {
+    {KeyF3, OpenSourceKey},
+    {KeyAltX, ExitKey},
+};
+
+void RunCommandKey(const KeyCode& key) {
+  for (const CommandKey& command : CommandKeys)
+    if (key == command.key)
+      command.command();
+}
+
 // The trailing double lines cover what is left of a longer indicator.
 void ShowPositionIndicator() {
   std::string text = " ";
@@ -100,6 +116,7 @@ void HandleOneKey() {
   SetCursorShape(0);
   if (LastKey == KeyF2)
     SaveSource();
+  RunCommandKey(LastKey);
   SelectAcceleratedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);

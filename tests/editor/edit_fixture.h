@@ -11,6 +11,7 @@
 
 #include "editor/edit_keys.h"
 #include "editor/edit_window.h"
+#include "editor/undo_history.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "shell/settings.h"
@@ -32,6 +33,7 @@ class EditorTest : public ::testing::Test {
     ResetLineStore();
     ResetSessionState();
     ResetSettings();
+    ForgetHistory();
     InitScreenToolkit();
     ASSERT_TRUE(AllocateStore(FixturePages));
     ClearStore();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "editor/undo_history.h"
 #include "menus/help_viewer.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
@@ -98,6 +99,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetLineStore();
   ResetAssembler();
   ResetSourceFile();
+  ForgetHistory();
   ResetFileFaults();
   ResetHelpFileLocations();
 }
