@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "editor/block.h"
 #include "editor/edit_window.h"
-#include "editor/undo_history.h"
+#include "editor/status_note.h"
+#include "editor/text_changes.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -22,10 +24,6 @@ constexpr char DoubleHorizontal = '\xCD';
 // Characters are typed only up to here; column 78 only receives shifted text.
 constexpr uint8_t LastTypingColumn = 77;
 constexpr int TabBlanks = 4;
-
-int32_t CurrentLine() {
-  return ScrollOffset + CursorRow;
-}
 
 uint8_t& At(SourceLine& text, int column) {
   return text[column - 1];
@@ -45,29 +43,6 @@ void InsertAt(SourceLine& text, int column, uint8_t character) {
 void DeleteAt(SourceLine& text, int column) {
   std::copy(text.begin() + column, text.end(), text.begin() + column - 1);
   At(text, LineWidth) = ' ';
-}
-
-CursorPlace CurrentPlace() {
-  return CursorPlace{CursorColumn, CursorRow, ScrollOffset};
-}
-
-// The editor changes the text only through these three, which record each
-// change for undo.
-void ChangeLine(int32_t line, const SourceLine& text) {
-  RecordLineWrite(line, ReadLine(line), text);
-  WriteLine(line, text);
-}
-
-void RemoveLine(int32_t line) {
-  RecordLineClosed(line, ReadLine(line));
-  CloseLine(line);
-}
-
-bool OpenLineAfter(int32_t line) {
-  if (!OpenLine(line))
-    return false;
-  RecordLineOpened(line);
-  return true;
 }
 
 void DeleteUnderCursor() {
@@ -227,18 +202,9 @@ void InsertTab() {
 }
 
 void TypeCharacter(uint8_t character) {
-  if (CursorColumn > LastTypingColumn)
-    return;
   SourceLine text = ReadLine(CurrentLine());
-  if (SessionState.OverwriteMode == 1) {
-    At(text, CursorColumn) = character;
-  } else {
-    if (!RoomToInsert(text))
-      return;
-    InsertAt(text, CursorColumn, character);
-  }
-  ChangeLine(CurrentLine(), text);
-  ++CursorColumn;
+  if (PutTypedCharacter(text, character))
+    ChangeLine(CurrentLine(), text);
 }
 
 void HelpOnWord() {
@@ -270,6 +236,58 @@ void Redo() {
     GoToPlace(*place);
 }
 
+// With a selection, these keys act on it; a paste does not replace it.
+void DeleteOrSelection(void (*deleteKey)()) {
+  if (HasSelection())
+    DeleteSelection();
+  else
+    deleteKey();
+}
+void DeleteForwardOrSelection() {
+  DeleteOrSelection(DeleteForward);
+}
+void DeleteBackwardOrSelection() {
+  DeleteOrSelection(DeleteBackward);
+}
+
+struct SelectingKey {
+  KeyCode key;
+  void (*move)();
+  SelectionKind kind;
+};
+
+constexpr SelectingKey SelectingKeys[] = {
+    {KeyShiftUp, MoveUp, SelectionKind::Lines},
+    {KeyShiftDown, MoveDown, SelectionKind::Lines},
+    {KeyShiftPgUp, PageUp, SelectionKind::Lines},
+    {KeyShiftPgDn, PageDown, SelectionKind::Lines},
+    {KeyShiftLeft, MoveLeft, SelectionKind::Characters},
+    {KeyShiftRight, MoveRight, SelectionKind::Characters},
+    {KeyShiftHome, GoHome, SelectionKind::Characters},
+    {KeyShiftEnd, GoToLineEnd, SelectionKind::Characters},
+};
+
+// Keys that act on the selection rather than end it.
+constexpr KeyCode SelectionKeepers[] = {KeyCtrlC, KeyCtrlInsert, KeyCtrlX, KeyShiftDelete};
+
+bool RunSelectingKey(const KeyCode& key) {
+  for (const SelectingKey& selecting : SelectingKeys) {
+    if (selecting.key == key) {
+      ExtendSelection(selecting.kind);
+      selecting.move();
+      DrawEditWindow();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KeepsSelection(const KeyCode& key) {
+  return std::find(std::begin(SelectionKeepers), std::end(SelectionKeepers), key) !=
+             std::end(SelectionKeepers) ||
+         key == KeyDelete || key == KeyBackspace;
+}
+
 struct KeyBinding {
   KeyCode key;
   void (*handler)();
@@ -290,18 +308,29 @@ constexpr KeyBinding KeyTable[] = {
     {KeyCtrlPgDn, GoTextEnd},
     {KeyCtrlY, DeleteLine},
     {KeyInsert, ToggleOverwrite},
-    {KeyDelete, DeleteForward},
+    {KeyDelete, DeleteForwardOrSelection},
     {KeyEnter, SplitLine},
-    {KeyBackspace, DeleteBackward},
+    {KeyBackspace, DeleteBackwardOrSelection},
     {KeyTab, InsertTab},
     {KeyCtrlF1, HelpOnWord},
     {KeyAltF1, HelpAgain},
     {KeyAltBackspace, Undo},
     {KeyAltU, Undo},
     {KeyAltE, Redo},
+    {KeyCtrlC, CopySelection},
+    {KeyCtrlInsert, CopySelection},
+    {KeyCtrlX, CutSelection},
+    {KeyShiftDelete, CutSelection},
+    {KeyCtrlV, PasteClipboard},
+    {KeyShiftInsert, PasteClipboard},
+    {KeyPastedText, PasteFromTerminal},
 };
 
 void DispatchKey(const KeyCode& key) {
+  if (RunSelectingKey(key))
+    return;
+  if (!KeepsSelection(key))
+    EndSelection();
   for (const KeyBinding& binding : KeyTable) {
     if (binding.key == key) {
       binding.handler();
@@ -333,6 +362,7 @@ bool InsidePage(int x1, int y1, int x2, int y2) {
 
 // A saved text starts a new step, so that undo can come back to it.
 void EditKey() {
+  ClearStatusNote();
   if (!SessionState.TextChanged)
     MarkTextSaved();
   int32_t lineBefore = CurrentLine();
@@ -372,6 +402,20 @@ bool OpenLine(int32_t line) {
   for (int32_t i = LineCapacity; i > line + 1; --i)
     WriteLine(i, ReadLine(i - 1));
   WriteLine(line + 1, BlankLine);
+  return true;
+}
+
+bool PutTypedCharacter(SourceLine& text, uint8_t character) {
+  if (CursorColumn > LastTypingColumn)
+    return false;
+  if (SessionState.OverwriteMode == 1) {
+    At(text, CursorColumn) = character;
+  } else {
+    if (!RoomToInsert(text))
+      return false;
+    InsertAt(text, CursorColumn, character);
+  }
+  ++CursorColumn;
   return true;
 }
 

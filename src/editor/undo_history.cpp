@@ -4,19 +4,22 @@
 #include <vector>
 
 #include "editor/edit_keys.h"
+#include "editor/text_changes.h"
 #include "state/session.h"
 
 namespace {
 
-enum class ChangeKind : uint8_t { Write, Close, Open };
+enum class ChangeKind : uint8_t { Write, Close, Open, OpenBlank, CloseBlank };
 
 // Write: line's text went from before to after. Close: line was removed,
-// holding before. Open: a blank line was opened after line.
+// holding before. Open: a blank line was opened after line. OpenBlank and
+// CloseBlank: count blank lines were opened or closed at line.
 struct LineChange {
   ChangeKind kind;
   int32_t line;
   SourceLine before;
   SourceLine after;
+  int32_t count = 1;
 };
 
 struct HistoryStep {
@@ -81,6 +84,12 @@ void Apply(const LineChange& change) {
     case ChangeKind::Open:
       OpenLine(change.line);
       break;
+    case ChangeKind::OpenBlank:
+      OpenBlankLines(change.line, change.count);
+      break;
+    case ChangeKind::CloseBlank:
+      CloseBlankLines(change.line, change.count);
+      break;
   }
 }
 
@@ -98,6 +107,12 @@ void Revert(const LineChange& change) {
     case ChangeKind::Open:
       CloseLine(change.line + 1);
       break;
+    case ChangeKind::OpenBlank:
+      CloseBlankLines(change.line, change.count);
+      break;
+    case ChangeKind::CloseBlank:
+      OpenBlankLines(change.line, change.count);
+      break;
   }
 }
 
@@ -106,8 +121,9 @@ void SettleTextChanged() {
   History.typingOpen = false;
 }
 
-void Record(ChangeKind kind, int32_t line, const SourceLine& before, const SourceLine& after) {
-  History.pending.changes.push_back(LineChange{kind, line, before, after});
+void Record(ChangeKind kind, int32_t line, const SourceLine& before, const SourceLine& after,
+            int32_t count = 1) {
+  History.pending.changes.push_back(LineChange{kind, line, before, after, count});
 }
 
 }  // namespace
@@ -128,6 +144,14 @@ void RecordLineClosed(int32_t line, const SourceLine& removed) {
 
 void RecordLineOpened(int32_t line) {
   Record(ChangeKind::Open, line, BlankLine, BlankLine);
+}
+
+void RecordLinesOpened(int32_t line, int32_t count) {
+  Record(ChangeKind::OpenBlank, line, BlankLine, BlankLine, count);
+}
+
+void RecordLinesClosed(int32_t line, int32_t count) {
+  Record(ChangeKind::CloseBlank, line, BlankLine, BlankLine, count);
 }
 
 void EndStep(CursorPlace cursor, bool typing) {

@@ -22,6 +22,9 @@ void BeginStep(CursorPlace cursor);
 void RecordLineWrite(int32_t line, const SourceLine& before, const SourceLine& after);
 void RecordLineClosed(int32_t line, const SourceLine& removed);
 void RecordLineOpened(int32_t line);
+void RecordLinesOpened(int32_t line, int32_t count);
+// count blank lines from line on were closed up.
+void RecordLinesClosed(int32_t line, int32_t count);
 // A typing step joins the typing step before it while the cursor has stayed
 // on that step's line and nothing else came between.
 void EndStep(CursorPlace cursor, bool typing);

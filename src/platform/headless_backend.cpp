@@ -29,3 +29,11 @@ void HeadlessBackend::LoadCharacterSet(const uint8_t* glyphs) {
   std::memcpy(characterSet, glyphs, CharacterSetBytes);
   ++characterSetLoads;
 }
+
+std::string HeadlessBackend::TakePastedText() {
+  if (pastes.empty())
+    return "";
+  std::string text = std::move(pastes.front());
+  pastes.pop_front();
+  return text;
+}

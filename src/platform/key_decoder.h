@@ -53,6 +53,8 @@ struct KeyEvent {
     Character,     // a typed Unicode character or control code
     AltCharacter,  // Alt held with a character key
     Resize,        // the terminal changed its size
+    PasteStart,    // a bracketed paste begins: its text follows
+    PasteEnd,      // and ends here
   };
   Kind kind = Kind::Nothing;
   BaseKey key = BaseKey::Up;

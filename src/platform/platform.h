@@ -26,6 +26,10 @@ struct BiosKey {
   uint8_t scan = 0;
 };
 
+// The scan code ReadKey gives for a paste from the terminal: the pasted
+// text is taken with TakePastedText. No key has this code.
+constexpr uint8_t PastedTextScan = 0xBA;
+
 // A character set as the adapter's character generator takes it: 256 glyphs
 // of 16 bytes in character-code order, one byte per pixel row from the top,
 // bit 7 the leftmost pixel. At 50 rows a cell is 8 scan lines high, so only
@@ -51,6 +55,12 @@ class PlatformBackend {
   // null, brings back the built-in character set. A renderer that draws its
   // own glyphs uses them; a terminal cannot change its font and only keeps them.
   virtual void LoadCharacterSet(const uint8_t* glyphs) = 0;
+  // Offers UTF-8 text to the terminal's clipboard (OSC 52); a terminal that
+  // does not take it ignores it.
+  virtual void OfferClipboardText(std::string_view utf8) = 0;
+  // The text of the paste ReadKey last gave as PastedTextScan, in code page
+  // 437 with '\n' line ends; each paste is taken once.
+  virtual std::string TakePastedText() = 0;
 };
 
 // The backend in use; the terminal backend unless a test installs another.

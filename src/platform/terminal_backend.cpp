@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -49,6 +50,7 @@ struct TerminalStateRecord {
   bool customCharacterSet = false;
   uint8_t characterSet[CharacterSetBytes] = {};
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+  std::string pastedText;          // the last paste, until it is taken
 };
 TerminalStateRecord Terminal;
 
@@ -133,8 +135,17 @@ const char* CursorResetSequence() {
   return nullptr;
 }
 
+// Pastes come bracketed while the program runs, so that they arrive as text.
+constexpr std::string_view InputModesOn = "\x1b[?2004h";
+constexpr std::string_view InputModesOff = "\x1b[?2004l";
+
+void WriteInputModes(std::string_view modes) {
+  WriteAll(modes.data(), modes.size());
+}
+
 void PrepareSignalRestore() {
   SignalRestore.length = 0;
+  AppendRestoreCapability(InputModesOff.data());
   AppendRestoreCapability(CursorResetSequence());
   AppendRestoreCapability(StringCapability("sgr0"));
   AppendRestoreCapability(StringCapability("cnorm"));
@@ -469,6 +480,31 @@ bool InputEnded() {
   return ended;
 }
 
+// The characters up to the paste's end, in code page 437; a line end is
+// '\n' whichever the terminal sent, and a character code page 437 lacks is
+// left out. Keys decoded inside the paste are not text and are dropped.
+std::string ReadPastedText() {
+  std::string text;
+  for (;;) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+      if (errno != EINTR && InputEnded())
+        return text;
+      continue;
+    }
+    KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+    if (event.kind == KeyEvent::Kind::PasteEnd)
+      return text;
+    if (event.kind != KeyEvent::Kind::Character)
+      continue;
+    char32_t c = event.character == '\r' ? U'\n' : event.character;
+    int code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
+    if (code >= 0)
+      text += static_cast<char>(code);
+  }
+}
+
 void CloseAtExit();
 void SuspendProcess();
 void ActOnSignalRequests();
@@ -487,6 +523,7 @@ class TerminalBackend : public PlatformBackend {
       reset_prog_mode();
     }
     Terminal.fullScreen = true;
+    WriteInputModes(InputModesOn);
     Terminal.shownCursorStyle = NoCursorStyle;
     Terminal.noticeShown = false;
     InvalidateShownPicture();
@@ -524,6 +561,10 @@ class TerminalBackend : public PlatformBackend {
         InvalidateShownPicture();
         continue;
       }
+      if (event.kind == KeyEvent::Kind::PasteStart) {
+        Terminal.pastedText = ReadPastedText();
+        return BiosKey{0, PastedTextScan};
+      }
       if (event == CharacterKey(SuspendCharacter)) {
         if (SignalRestore.suspendAllowed)
           SuspendProcess();
@@ -548,6 +589,7 @@ class TerminalBackend : public PlatformBackend {
       if (reset != nullptr && Terminal.shownCursorStyle != NoCursorStyle) {
         WriteAll(reset, std::strlen(reset));
       }
+      WriteInputModes(InputModesOff);
       curs_set(1);
       endwin();
       Terminal.fullScreen = false;
@@ -567,6 +609,15 @@ class TerminalBackend : public PlatformBackend {
     if (glyphs != nullptr)
       std::memcpy(Terminal.characterSet, glyphs, CharacterSetBytes);
   }
+
+  void OfferClipboardText(std::string_view utf8) override {
+    if (!Terminal.fullScreen)
+      return;
+    std::string sequence = ClipboardSequence(utf8);
+    WriteAll(sequence.data(), sequence.size());
+  }
+
+  std::string TakePastedText() override { return std::exchange(Terminal.pastedText, {}); }
 };
 
 TerminalBackend TheTerminalBackend;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 struct KeyCode {
   uint8_t length = 0;
@@ -81,3 +84,12 @@ constexpr KeyCode KeyShiftPgUp = KeyCode::Scan(0xB6);
 constexpr KeyCode KeyShiftPgDn = KeyCode::Scan(0xB7);
 constexpr KeyCode KeyShiftInsert = KeyCode::Scan(0xB8);
 constexpr KeyCode KeyShiftDelete = KeyCode::Scan(0xB9);
+// Not a key: a paste from the terminal, whose text TakePastedText gives.
+constexpr KeyCode KeyPastedText = KeyCode::Scan(0xBA);
+
+// The text of the paste GetKey last gave as KeyPastedText, in code page 437
+// with '\n' line ends.
+std::string TakePastedText();
+// Offers lines of code page 437 text to the terminal's clipboard, as
+// Unicode lines joined by line ends.
+void OfferToTerminalClipboard(const std::vector<std::string>& lines);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/block.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_window.h"
 #include "editor/undo_history.h"
@@ -34,6 +35,7 @@ class EditorTest : public ::testing::Test {
     ResetSessionState();
     ResetSettings();
     ForgetHistory();
+    ResetBlocks();
     InitScreenToolkit();
     ASSERT_TRUE(AllocateStore(FixturePages));
     ClearStore();
