@@ -63,14 +63,6 @@ std::string Trimmed(const SourceLine& line) {
   return std::string(LineText(line).substr(0, LastTextColumn(line)));
 }
 
-// The cursor goes to column 1 of the line, which is brought into the window.
-void GoToLine(int32_t line) {
-  CursorColumn = 1;
-  if (line <= ScrollOffset || line > ScrollOffset + WindowHeight())
-    ScrollOffset = std::clamp(line - 1, 0, LineCapacity - WindowHeight());
-  CursorRow = line - ScrollOffset;
-}
-
 void ReportNoRoom(size_t lines) {
   ShowAlertBox("Paste", {"The text needs " + std::to_string(lines) + " lines at the end of the",
                          "store to be blank; they are not, so nothing was pasted."});
@@ -85,7 +77,7 @@ void PasteLines(const std::vector<SourceLine>& lines) {
   }
   for (int32_t i = 0; i < count; ++i)
     ChangeLine(line + i, lines[i]);
-  GoToLine(line);
+  PlaceCursorAt(line, 1);
   DrawEditWindow();
 }
 
@@ -137,7 +129,7 @@ void DeleteSelection() {
     return;
   if (kind == SelectionKind::Lines) {
     RemoveLines(range->firstLine, range->lastLine - range->firstLine + 1);
-    GoToLine(range->firstLine);
+    PlaceCursorAt(range->firstLine, 1);
   } else {
     SourceLine text = ReadLine(range->firstLine);
     int count = range->lastColumn - range->firstColumn + 1;

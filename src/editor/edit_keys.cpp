@@ -6,6 +6,7 @@
 
 #include "editor/block.h"
 #include "editor/edit_window.h"
+#include "editor/find.h"
 #include "editor/status_note.h"
 #include "editor/text_changes.h"
 #include "screen/helpers.h"
@@ -324,6 +325,9 @@ constexpr KeyBinding KeyTable[] = {
     {KeyCtrlV, PasteClipboard},
     {KeyShiftInsert, PasteClipboard},
     {KeyPastedText, PasteFromTerminal},
+    {KeyCtrlF, FindDialog},
+    {KeyCtrlL, FindAgain},
+    {KeyCtrlR, ReplaceDialog},
 };
 
 void DispatchKey(const KeyCode& key) {

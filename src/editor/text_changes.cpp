@@ -1,6 +1,9 @@
 #include "editor/text_changes.h"
 
+#include <algorithm>
+
 #include "editor/edit_keys.h"
+#include "editor/edit_window.h"
 #include "state/session.h"
 
 int32_t CurrentLine() {
@@ -9,6 +12,15 @@ int32_t CurrentLine() {
 
 CursorPlace CurrentPlace() {
   return CursorPlace{CursorColumn, CursorRow, ScrollOffset};
+}
+
+bool PlaceCursorAt(int32_t line, uint8_t column) {
+  CursorColumn = column;
+  bool outside = line <= ScrollOffset || line > ScrollOffset + WindowHeight();
+  if (outside)
+    ScrollOffset = std::clamp(line - 1, 0, LineCapacity - WindowHeight());
+  CursorRow = line - ScrollOffset;
+  return outside;
 }
 
 void ChangeLine(int32_t line, const SourceLine& text) {

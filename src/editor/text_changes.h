@@ -9,6 +9,9 @@
 
 int32_t CurrentLine();
 CursorPlace CurrentPlace();
+// Puts the cursor on the line and column; a line outside the window comes
+// to its top row, as far as the store allows. true when the window scrolled.
+bool PlaceCursorAt(int32_t line, uint8_t column);
 
 void ChangeLine(int32_t line, const SourceLine& text);
 // Removes the line: the lines after it move up and the last line becomes blank.

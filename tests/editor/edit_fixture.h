@@ -12,6 +12,7 @@
 #include "editor/block.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_window.h"
+#include "editor/find.h"
 #include "editor/undo_history.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -36,6 +37,7 @@ class EditorTest : public ::testing::Test {
     ResetSettings();
     ForgetHistory();
     ResetBlocks();
+    ResetFind();
     InitScreenToolkit();
     ASSERT_TRUE(AllocateStore(FixturePages));
     ClearStore();

@@ -8,6 +8,7 @@
 
 #include "assembler/assembler.h"
 #include "editor/block.h"
+#include "editor/find.h"
 #include "editor/undo_history.h"
 #include "menus/help_viewer.h"
 #include "platform/cp437.h"
@@ -102,6 +103,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetSourceFile();
   ForgetHistory();
   ResetBlocks();
+  ResetFind();
   ResetFileFaults();
   ResetHelpFileLocations();
 }
