@@ -99,6 +99,10 @@ void ExtendSelection(SelectionKind kind) {
   Selection = SelectionRecord{kind, CurrentLine(), CursorColumn};
 }
 
+void SelectFrom(SelectionKind kind, int32_t anchorLine, uint8_t anchorColumn) {
+  Selection = SelectionRecord{kind, anchorLine, anchorColumn};
+}
+
 bool HasSelection() {
   return CurrentRange().has_value();
 }

@@ -10,6 +10,8 @@ enum class SelectionKind : uint8_t { None, Lines, Characters };
 // Anchors a selection of this kind at the cursor, unless one is on already;
 // the cursor's moves then stretch it.
 void ExtendSelection(SelectionKind kind);
+// A selection of this kind from the given anchor to the cursor.
+void SelectFrom(SelectionKind kind, int32_t anchorLine, uint8_t anchorColumn);
 // Whether anything is selected.
 bool HasSelection();
 // Ends the selection, redrawing the window when one was shown.

@@ -7,6 +7,7 @@
 #include "editor/block.h"
 #include "editor/edit_window.h"
 #include "editor/find.h"
+#include "editor/mouse.h"
 #include "editor/status_note.h"
 #include "editor/text_changes.h"
 #include "screen/helpers.h"
@@ -269,7 +270,8 @@ constexpr SelectingKey SelectingKeys[] = {
 };
 
 // Keys that act on the selection rather than end it.
-constexpr KeyCode SelectionKeepers[] = {KeyCtrlC, KeyCtrlInsert, KeyCtrlX, KeyShiftDelete};
+constexpr KeyCode SelectionKeepers[] = {KeyCtrlC, KeyCtrlInsert, KeyCtrlX, KeyShiftDelete,
+                                        KeyMouse};
 
 bool RunSelectingKey(const KeyCode& key) {
   for (const SelectingKey& selecting : SelectingKeys) {
@@ -328,6 +330,7 @@ constexpr KeyBinding KeyTable[] = {
     {KeyCtrlF, FindDialog},
     {KeyCtrlL, FindAgain},
     {KeyCtrlR, ReplaceDialog},
+    {KeyMouse, MouseKey},
 };
 
 void DispatchKey(const KeyCode& key) {

@@ -18,6 +18,10 @@ BiosKey HeadlessBackend::ReadKey(const ScreenPicture& picture) {
     throw ScriptExhausted{};
   BiosKey key = keys.front();
   keys.pop_front();
+  if (key.character == 0 && key.scan == MouseReportScan && !mouseReports.empty()) {
+    lastMouseReport = mouseReports.front();
+    mouseReports.pop_front();
+  }
   ++keysRead;
   return key;
 }

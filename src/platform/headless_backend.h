@@ -29,6 +29,7 @@ class HeadlessBackend : public PlatformBackend {
   void LoadCharacterSet(const uint8_t* glyphs) override;
   void OfferClipboardText(std::string_view utf8) override { clipboardOffers.emplace_back(utf8); }
   std::string TakePastedText() override;
+  MouseReport LastMouseReport() override { return lastMouseReport; }
 
   std::deque<BiosKey> keys;
   int endSignal = 0;                      // when not 0, arrives once the keys have run out
@@ -42,4 +43,6 @@ class HeadlessBackend : public PlatformBackend {
   int characterSetLoads = 0;                 // custom sets handed over
   std::deque<std::string> pastes;            // one for each PastedTextScan key, in order
   std::vector<std::string> clipboardOffers;  // UTF-8
+  std::deque<MouseReport> mouseReports;      // one for each MouseReportScan key, in order
+  MouseReport lastMouseReport;
 };

@@ -246,6 +246,12 @@ constexpr void AddPasteBrackets(TerminalSequenceTable& table) {
   AddSequence(table, TerminalSequence{"\x1b[201~", KeyEvent{KeyEvent::Kind::PasteEnd}});
 }
 
+// The start of an SGR mouse report (xterm's mode 1006, which the backend
+// turns on); its parameters are read as characters.
+constexpr void AddMouseReportStart(TerminalSequenceTable& table) {
+  AddSequence(table, TerminalSequence{"\x1b[<", KeyEvent{KeyEvent::Kind::MouseStart}});
+}
+
 constexpr TerminalSequenceTable BuildTerminalSequences() {
   TerminalSequenceTable table;
   AddFinalLetterKeys(table);
@@ -253,6 +259,7 @@ constexpr TerminalSequenceTable BuildTerminalSequences() {
   AddKeypadCharacters(table);
   AddAltCharacters(table);
   AddPasteBrackets(table);
+  AddMouseReportStart(table);
   return table;
 }
 
@@ -317,6 +324,40 @@ KeyEvent AltForm(const KeyEvent& key) {
     default:
       return key;
   }
+}
+
+// Button bits: 0 to 2 left, middle, right (3 a release without a button),
+// 32 a move with the button held, 64 the wheel; 4, 8 and 16 the modifiers.
+std::optional<MouseReport> ParseSgrMouse(std::string_view parameters, char final) {
+  int values[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (char c : parameters) {
+    if (c == ';') {
+      if (!digits || ++count == 3)
+        return std::nullopt;
+      digits = false;
+    } else if (c >= '0' && c <= '9' && values[count] < 10000) {
+      values[count] = values[count] * 10 + (c - '0');
+      digits = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count != 2 || !digits || (final != 'M' && final != 'm'))
+    return std::nullopt;
+  int button = values[0] & 3;
+  using Kind = MouseReport::Kind;
+  Kind kind = Kind::Other;
+  if (values[0] & 64)
+    kind = button == 0 ? Kind::WheelUp : button == 1 ? Kind::WheelDown : Kind::Other;
+  else if (button != 0)
+    kind = Kind::Other;
+  else if (final == 'm')
+    kind = Kind::Release;
+  else
+    kind = (values[0] & 32) ? Kind::Drag : Kind::Press;
+  return MouseReport{kind, values[1], values[2]};
 }
 
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {

@@ -30,6 +30,20 @@ struct BiosKey {
 // text is taken with TakePastedText. No key has this code.
 constexpr uint8_t PastedTextScan = 0xBA;
 
+// The scan code ReadKey gives for a mouse report from the terminal, which
+// LastMouseReport then describes. No key has this code.
+constexpr uint8_t MouseReportScan = 0xBB;
+
+// What the mouse did, at a screen cell (columns and rows from 1).
+struct MouseReport {
+  enum class Kind : uint8_t { Press, Drag, Release, WheelUp, WheelDown, Other };
+  Kind kind = Kind::Other;
+  int column = 1;
+  int row = 1;
+
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
 // A character set as the adapter's character generator takes it: 256 glyphs
 // of 16 bytes in character-code order, one byte per pixel row from the top,
 // bit 7 the leftmost pixel. At 50 rows a cell is 8 scan lines high, so only
@@ -61,6 +75,8 @@ class PlatformBackend {
   // The text of the paste ReadKey last gave as PastedTextScan, in code page
   // 437 with '\n' line ends; each paste is taken once.
   virtual std::string TakePastedText() = 0;
+  // What the mouse did for the MouseReportScan key ReadKey gave last.
+  virtual MouseReport LastMouseReport() = 0;
 };
 
 // The backend in use; the terminal backend unless a test installs another.

@@ -51,6 +51,7 @@ struct TerminalStateRecord {
   uint8_t characterSet[CharacterSetBytes] = {};
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
   std::string pastedText;          // the last paste, until it is taken
+  MouseReport mouseReport;         // the last mouse report
 };
 TerminalStateRecord Terminal;
 
@@ -135,9 +136,12 @@ const char* CursorResetSequence() {
   return nullptr;
 }
 
-// Pastes come bracketed while the program runs, so that they arrive as text.
-constexpr std::string_view InputModesOn = "\x1b[?2004h";
-constexpr std::string_view InputModesOff = "\x1b[?2004l";
+// Pastes come bracketed while the program runs, so that they arrive as
+// text, and the mouse reports presses, drags with a button held, releases
+// and the wheel, in SGR form.
+constexpr std::string_view InputModesOn = "\x1b[?2004h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view InputModesOff = "\x1b[?1006l\x1b[?1002l\x1b[?2004l";
+constexpr int LongestMouseParameters = 16;
 
 void WriteInputModes(std::string_view modes) {
   WriteAll(modes.data(), modes.size());
@@ -505,6 +509,26 @@ std::string ReadPastedText() {
   }
 }
 
+// The parameters after ESC [ < up to the final M or m, which come at once.
+std::optional<MouseReport> ReadMouseReport() {
+  std::string parameters;
+  wtimeout(stdscr, EscapeDelayMs);
+  std::optional<MouseReport> report;
+  while (static_cast<int>(parameters.size()) < LongestMouseParameters) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR || status == KEY_CODE_YES)
+      break;
+    if (value == 'M' || value == 'm') {
+      report = ParseSgrMouse(parameters, static_cast<char>(value));
+      break;
+    }
+    parameters += static_cast<char>(value);
+  }
+  wtimeout(stdscr, KeyWaitMs);
+  return report;
+}
+
 void CloseAtExit();
 void SuspendProcess();
 void ActOnSignalRequests();
@@ -565,6 +589,13 @@ class TerminalBackend : public PlatformBackend {
         Terminal.pastedText = ReadPastedText();
         return BiosKey{0, PastedTextScan};
       }
+      if (event.kind == KeyEvent::Kind::MouseStart) {
+        auto report = ReadMouseReport();
+        if (!report)
+          continue;
+        Terminal.mouseReport = *report;
+        return BiosKey{0, MouseReportScan};
+      }
       if (event == CharacterKey(SuspendCharacter)) {
         if (SignalRestore.suspendAllowed)
           SuspendProcess();
@@ -618,6 +649,8 @@ class TerminalBackend : public PlatformBackend {
   }
 
   std::string TakePastedText() override { return std::exchange(Terminal.pastedText, {}); }
+
+  MouseReport LastMouseReport() override { return Terminal.mouseReport; }
 };
 
 TerminalBackend TheTerminalBackend;

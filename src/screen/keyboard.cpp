@@ -12,6 +12,10 @@ KeyCode GetKey() {
   return KeyCode::Char(key.character);
 }
 
+MouseReport LastMouseReport() {
+  return ActiveBackend().LastMouseReport();
+}
+
 std::string TakePastedText() {
   return ActiveBackend().TakePastedText();
 }

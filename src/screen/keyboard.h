@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 struct KeyCode {
   uint8_t length = 0;
   uint8_t chars[2] = {0, 0};
@@ -84,12 +86,15 @@ constexpr KeyCode KeyShiftPgUp = KeyCode::Scan(0xB6);
 constexpr KeyCode KeyShiftPgDn = KeyCode::Scan(0xB7);
 constexpr KeyCode KeyShiftInsert = KeyCode::Scan(0xB8);
 constexpr KeyCode KeyShiftDelete = KeyCode::Scan(0xB9);
-// Not a key: a paste from the terminal, whose text TakePastedText gives.
-constexpr KeyCode KeyPastedText = KeyCode::Scan(0xBA);
+// Not keys: a paste from the terminal, whose text TakePastedText gives, and
+// a mouse report, which LastMouseReport describes.
+constexpr KeyCode KeyPastedText = KeyCode::Scan(PastedTextScan);
+constexpr KeyCode KeyMouse = KeyCode::Scan(MouseReportScan);
 
 // The text of the paste GetKey last gave as KeyPastedText, in code page 437
 // with '\n' line ends.
 std::string TakePastedText();
+MouseReport LastMouseReport();
 // Offers lines of code page 437 text to the terminal's clipboard, as
 // Unicode lines joined by line ends.
 void OfferToTerminalClipboard(const std::vector<std::string>& lines);

@@ -30,6 +30,32 @@ constexpr MenuAccelerator MenuAccelerators[] = {
     {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
 };
 
+// A press on a title in the menu bar opens its menu; the editor then sees no
+// key, as the mouse has gone on to report into the menu.
+struct MenuTitleSpan {
+  int first;
+  int last;
+  uint8_t menu;
+};
+constexpr MenuTitleSpan MenuTitleSpans[] = {
+    {2, 7, FileMenuNumber},     {8, 14, MiscMenuNumber},  {15, 23, CompileMenuNumber},
+    {24, 31, ColorsMenuNumber}, {58, 63, HelpMenuNumber},
+};
+
+void SelectClickedMenu(const KeyCode& key) {
+  if (!(key == KeyMouse))
+    return;
+  MouseReport mouse = LastMouseReport();
+  if (mouse.kind != MouseReport::Kind::Press || mouse.row != 1)
+    return;
+  for (const MenuTitleSpan& span : MenuTitleSpans) {
+    if (mouse.column >= span.first && mouse.column <= span.last) {
+      SessionState.PendingMenu = span.menu;
+      LastKey = KeyCode{};
+    }
+  }
+}
+
 // The File menu's Open and Exit, from either screen, as the menu's hints say.
 struct CommandKey {
   KeyCode key;
@@ -118,6 +144,7 @@ void HandleOneKey() {
     SaveSource();
   RunCommandKey(LastKey);
   SelectAcceleratedMenu(LastKey);
+  SelectClickedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
   if (SessionState.ActiveScreen == 1)

@@ -239,3 +239,35 @@ TEST(PasteBrackets, TheirSequencesAreEventsOfTheirOwnAndNoKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SgrMouse, ReportsReadAsPressesDragsReleasesAndTheWheel) {
+  using Kind = MouseReport::Kind;
+  struct Case {
+    std::string_view parameters;
+    char final;
+    std::optional<MouseReport> report;
+  };
+  const Case cases[] = {
+      {"0;10;5", 'M', MouseReport{Kind::Press, 10, 5}},
+      {"0;10;5", 'm', MouseReport{Kind::Release, 10, 5}},
+      {"32;11;5", 'M', MouseReport{Kind::Drag, 11, 5}},
+      {"64;1;1", 'M', MouseReport{Kind::WheelUp, 1, 1}},
+      {"65;80;50", 'M', MouseReport{Kind::WheelDown, 80, 50}},
+      {"2;3;4", 'M', MouseReport{Kind::Other, 3, 4}},
+      {"16;3;4", 'M', MouseReport{Kind::Press, 3, 4}},
+      {"0;10", 'M', std::nullopt},
+      {"0;10;5;1", 'M', std::nullopt},
+      {"0;;5", 'M', std::nullopt},
+      {"0;a;5", 'M', std::nullopt},
+      {"0;10;5", 'x', std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseSgrMouse(c.parameters, c.final), c.report) << c.parameters << c.final;
+  const TerminalSequence* start = FindSequence("\033[<");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->event.kind, KeyEvent::Kind::MouseStart);
+}
+
+}  // namespace

@@ -123,6 +123,7 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   backend.keys.assign(script.keys.begin(), script.keys.end());
   backend.endSignal = script.endSignal;
   backend.pastes.assign(script.pastes.begin(), script.pastes.end());
+  backend.mouseReports.assign(script.mice.begin(), script.mice.end());
   UseBackend(&backend);
   std::vector<std::string> arguments = {"torvelix"};
   arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());

@@ -26,6 +26,7 @@ struct Script {
   uint16_t emsPages = 512;
   int endSignal = 0;                // a signal that arrives once the keys have run out
   std::vector<std::string> pastes;  // code page 437, one for each KeyPastedText key
+  std::vector<MouseReport> mice;    // one for each KeyMouse key
 };
 
 struct ScriptResult {
