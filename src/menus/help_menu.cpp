@@ -32,6 +32,16 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
+    // The editor's keys, in a column of their own.
+    {1, 47, "[F3] Open   [Alt]+[X] Exit", BoxTextAttribute},
+    {2, 47, "[Alt]+[U], [Alt]+[Bksp] Undo", BoxTextAttribute},
+    {3, 47, "[Alt]+[E]  Redo", BoxTextAttribute},
+    {4, 47, "[Ctrl]+[F] Find [Ctrl]+[L] Next", BoxTextAttribute},
+    {5, 47, "[Ctrl]+[R] Replace", BoxTextAttribute},
+    {6, 47, "[Shift]+cursor keys Select", BoxTextAttribute},
+    {7, 47, "[Ctrl]+[C], [Ctrl]+[Ins] Copy", BoxTextAttribute},
+    {8, 47, "[Ctrl]+[X], [Shift]+[Del] Cut", BoxTextAttribute},
+    {9, 47, "[Ctrl]+[V], [Shift]+[Ins] Paste", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
@@ -70,7 +80,7 @@ void HelpMenu() {
   SessionState.PendingMenu = NoMenu;
   switch (result) {
     case ItemExtraKeys:
-      ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
+      ShowInfoBox(16, 78, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
       ShowInfoBox(25, 56, " About ", AboutLines);
