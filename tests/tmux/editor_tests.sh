@@ -79,10 +79,12 @@ test_editor_program() {
   end_session "$name"
 }
 
-run_editor_tests() {
-  local term
-  for term in xterm-256color tmux-256color; do
-    test_editor_keys "$term"
-    test_editor_program "$term"
-  done
-}
+# NAME|COMMAND: the key probe's cases and the program's.
+editor_probe_cases=(
+  "editor-keys-xterm-256color|test_editor_keys xterm-256color"
+  "editor-keys-tmux-256color|test_editor_keys tmux-256color"
+)
+editor_program_cases=(
+  "editor-program-xterm-256color|test_editor_program xterm-256color"
+  "editor-program-tmux-256color|test_editor_program tmux-256color"
+)
