@@ -195,7 +195,7 @@ void NoteWrap(const FoundText& found) {
 }
 
 // Searches from the cursor; the dialog stays open while the text is not found.
-void SearchFromDialog(int offset) {
+void SearchFromDialog() {
   std::vector<DialogField> fields = {{"Find:", &LastSearch.text, nullptr},
                                      {"Case must match:", nullptr, &LastSearch.matchCase}};
   SaveScreen(0);
@@ -203,7 +203,7 @@ void SearchFromDialog(int offset) {
   for (;;) {
     if (!RunDialog(" Find ", fields, message))
       break;
-    auto found = FindText(LastSearch, {CurrentLine(), CursorColumn + offset});
+    auto found = FindText(LastSearch, {CurrentLine(), CursorColumn});
     if (found) {
       RestoreScreen(0);
       ShowMatch(found->at);
@@ -262,7 +262,7 @@ ReplaceCount ReplaceAll(const SearchOptions& options, std::string_view replaceme
 }
 
 void FindDialog() {
-  SearchFromDialog(0);
+  SearchFromDialog();
 }
 
 void FindAgain() {
