@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "script_runner.h"
 
 namespace {
@@ -93,6 +94,38 @@ TEST(UnsavedTextTest, OpenAnswers) {
     std::string expected = c.shown == "xabc" ? "xabca" : c.shown;
     EXPECT_EQ(result.Text(3, 2, 1 + expected.size()), expected);
     EXPECT_EQ(result.FileBytes("hello.asm"), c.file);
+  }
+}
+
+// Every write fails from the key given on, as on a full disk.
+class FullDiskBackend : public HeadlessBackend {
+ public:
+  explicit FullDiskBackend(int fromKey) : fromKey(fromKey) {}
+  BiosKey ReadKey(const ScreenPicture& picture) override {
+    if (keysRead == fromKey)
+      InjectFileFault(FileCall::Write, FileFaults.counts[static_cast<int>(FileCall::Write)] + 1,
+                      ENOSPC, 1000);
+    return HeadlessBackend::ReadKey(picture);
+  }
+  int fromKey;
+};
+
+TEST(UnsavedTextTest, AFailedSaveKeepsTheProgramAndTheText) {
+  for (KeyCode key : {KeyAltX, KeyF3}) {
+    Script script = Edited({TypedX, key, KeyEnter});
+    FullDiskBackend backend(2);
+    ScriptResult asked = RunScript(script, &backend);
+    ASSERT_FALSE(asked.ended);
+    bool told = false;
+    for (int row = 2; row < 25; ++row)
+      told = told || asked.Text(row).find("Press Enter to continue.") != std::string::npos;
+    EXPECT_TRUE(told) << "the failed save is shown";
+    AddKeys(script, {KeyEnter});
+    FullDiskBackend again(2);
+    ScriptResult result = RunScript(script, &again);
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.Text(3, 2, 5), "xabc");
+    EXPECT_EQ(result.FileBytes("hello.asm"), "abc\r\n");
   }
 }
 
