@@ -134,6 +134,24 @@ TEST(BlockTest, ASelectionStretchesAcrossTheWindowsEdge) {
   EXPECT_EQ(Row(result, 4), "line one    ");
 }
 
+TEST(BlockTest, ShiftPgDnAndShiftPgUpSelectTheLinesTheyPass) {
+  std::vector<std::string> window(20, "");
+  window[0] = "line one";
+  window[1] = "line two";
+  window[2] = "line three";
+  window[4] = "line five";
+  std::string twenty;
+  for (const std::string& line : window)
+    twenty += line + "\n";
+  for (auto keys : {std::vector<KeyCode>{KeyShiftPgDn, KeyCtrlC},
+                    std::vector<KeyCode>{KeyPgDn, KeyShiftPgUp, KeyCtrlC}}) {
+    Script script = OnSource({});
+    for (const KeyCode& key : keys)
+      script.keys.push_back(Bios(key));
+    EXPECT_EQ(RunScript(script).clipboardOffers, (std::vector<std::string>{twenty}));
+  }
+}
+
 TEST(BlockTest, APasteIntoAFullStoreChangesNothingAndSaysSo) {
   Script script =
       OnSource({KeyCtrlPgDn, KeyCode::Char('z'), KeyCtrlPgUp, KeyShiftDown, KeyCtrlC, KeyCtrlV});

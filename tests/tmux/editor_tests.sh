@@ -50,6 +50,8 @@ test_editor_program() {
   open_editor "$name" "$dir" edit 80 25 "$term"
   send_keys "$name" "S-Down S-Down C-x"
   expect_text "$term: Shift+Down twice and Ctrl+X cut two lines" "$name" 3 1 "$(window_row gamma)"
+  check "$term: the cut lines offered to the terminal's clipboard (OSC 52)" \
+    grep -qF $'\e]52;c;YWxwaGEKYmV0YQo=\a' "$work/$name.out"
   send_keys "$name" "C-v"
   expect_text "$term: Ctrl+V pastes them back" "$name" 4 1 "$(window_row beta)"
   send_keys "$name" "M-u"
