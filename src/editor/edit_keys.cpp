@@ -269,9 +269,10 @@ constexpr SelectingKey SelectingKeys[] = {
     {KeyShiftEnd, GoToLineEnd, SelectionKind::Characters},
 };
 
-// Keys that act on the selection rather than end it.
-constexpr KeyCode SelectionKeepers[] = {KeyCtrlC, KeyCtrlInsert, KeyCtrlX, KeyShiftDelete,
-                                        KeyMouse};
+// Keys that act on the selection rather than end it; the mouse ends it
+// itself on a press.
+constexpr KeyCode SelectionKeepers[] = {KeyCtrlC,  KeyCtrlInsert, KeyCtrlX, KeyShiftDelete,
+                                        KeyDelete, KeyBackspace,  KeyMouse};
 
 bool RunSelectingKey(const KeyCode& key) {
   for (const SelectingKey& selecting : SelectingKeys) {
@@ -287,8 +288,7 @@ bool RunSelectingKey(const KeyCode& key) {
 
 bool KeepsSelection(const KeyCode& key) {
   return std::find(std::begin(SelectionKeepers), std::end(SelectionKeepers), key) !=
-             std::end(SelectionKeepers) ||
-         key == KeyDelete || key == KeyBackspace;
+         std::end(SelectionKeepers);
 }
 
 struct KeyBinding {
