@@ -123,6 +123,22 @@ TEST_F(UndoTest, TheHistoryKeepsTheLastThousandSteps) {
   EXPECT_EQ(Lines(1, 2), (std::vector<std::string>{"a", "b"}));
 }
 
+// Steps of 20,000 line changes each: the history keeps what fits in 16 MB,
+// dropping the oldest.
+TEST_F(UndoTest, TheHistoryKeepsNoMoreThanSixteenMegabytes) {
+  const SourceLine changed = MakeLine("changed");
+  constexpr int ChangesPerStep = 20000;
+  for (int step = 0; step < 8; ++step) {
+    BeginStep(CursorPlace{});
+    for (int i = 0; i < ChangesPerStep; ++i)
+      RecordLineWrite(1 + i % FixtureLines, BlankLine, changed);
+    EndStep(CursorPlace{}, false);
+  }
+  // Each step holds the before and after texts of its lines, about 3.3 MB.
+  EXPECT_GE(HistoryStepCount(), 3);
+  EXPECT_LE(HistoryStepCount(), 4);
+}
+
 TEST_F(UndoTest, UndoOfAScrolledChangeBringsItsLineIntoTheWindow) {
   PlaceAt(60, 4);
   ScrollOffset = 50;
