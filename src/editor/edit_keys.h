@@ -24,8 +24,9 @@ bool OpenLine(int32_t line);
 // the line has no room or the cursor is past column 77.
 bool PutTypedCharacter(SourceLine& text, uint8_t character);
 
-// Takes the blank-delimited word under the cursor as HelpTopic and asks
-// the main loop to show it.
+// Takes the blank-delimited word under the cursor as HelpTopic, and the
+// topic of its kind as HelpKindTopic, and asks the main loop to show it.
+// In a comment or a string the kind's topic is the topic.
 void TopicSearch();
 // Shows the length of the last analysed line's string in the bottom border,
 // or restores the border when that line held no double quote.

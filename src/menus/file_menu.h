@@ -1,11 +1,14 @@
 // The File menu: a new empty source, reload, save and leaving the program.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr std::string_view NewSourceName = "NONAME00";
 
-void FileMenu();
+std::string FileMenuItems();
+void FileMenuChoice(uint8_t item);
 // F3 and Alt+X: Open and Exit as the menu's items do them, from anywhere.
 void OpenSourceKey();
 void ExitKey();

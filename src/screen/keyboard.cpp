@@ -26,3 +26,11 @@ void OfferToTerminalClipboard(const std::vector<std::string>& lines) {
     text += (i > 0 ? "\n" : "") + Cp437ToUtf8(lines[i]);
   ActiveBackend().OfferClipboardText(text);
 }
+
+KeyCode WaitForEnterOrEsc() {
+  KeyCode key;
+  do
+    key = GetKey();
+  while (!(key == KeyEnter || key == KeyEsc));
+  return key;
+}

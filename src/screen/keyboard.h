@@ -98,3 +98,6 @@ MouseReport LastMouseReport();
 // Offers lines of code page 437 text to the terminal's clipboard, as
 // Unicode lines joined by line ends.
 void OfferToTerminalClipboard(const std::vector<std::string>& lines);
+
+// Reads keys until Enter or Esc and gives the one that ended the wait.
+KeyCode WaitForEnterOrEsc();

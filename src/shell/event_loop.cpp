@@ -1,15 +1,14 @@
 #include "shell/event_loop.h"
 
 #include <string>
+#include <string_view>
 
 #include "assembler/assembler_screen.h"
-#include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
-#include "menus/colors_menu.h"
+#include "menus/desktop.h"
 #include "menus/file_menu.h"
-#include "menus/help_menu.h"
 #include "menus/help_viewer.h"
-#include "menus/misc_menu.h"
+#include "menus/menu_bar.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -20,57 +19,6 @@ namespace {
 
 constexpr uint8_t IndicatorAttribute = 0x1F;
 constexpr int IndicatorColumn = 7;
-
-struct MenuAccelerator {
-  KeyCode key;
-  uint8_t menu;
-};
-constexpr MenuAccelerator MenuAccelerators[] = {
-    {KeyAltF, FileMenuNumber},   {KeyAltM, MiscMenuNumber}, {KeyAltC, CompileMenuNumber},
-    {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
-};
-
-// A press on a title in the menu bar opens its menu; the editor then sees no
-// key, as the mouse has gone on to report into the menu.
-struct MenuTitleSpan {
-  int first;
-  int last;
-  uint8_t menu;
-};
-constexpr MenuTitleSpan MenuTitleSpans[] = {
-    {2, 7, FileMenuNumber},     {8, 14, MiscMenuNumber},  {15, 23, CompileMenuNumber},
-    {24, 31, ColorsMenuNumber}, {58, 63, HelpMenuNumber},
-};
-
-void SelectClickedMenu(const KeyCode& key) {
-  if (!(key == KeyMouse))
-    return;
-  MouseReport mouse = LastMouseReport();
-  if (mouse.kind != MouseReport::Kind::Press || mouse.row != 1)
-    return;
-  for (const MenuTitleSpan& span : MenuTitleSpans) {
-    if (mouse.column >= span.first && mouse.column <= span.last) {
-      SessionState.PendingMenu = span.menu;
-      LastKey = KeyCode{};
-    }
-  }
-}
-
-// The File menu's Open and Exit, from either screen, as the menu's hints say.
-struct CommandKey {
-  KeyCode key;
-  void (*command)();
-};
-constexpr CommandKey CommandKeys[] = {
-    {KeyF3, OpenSourceKey},
-    {KeyAltX, ExitKey},
-};
-
-void RunCommandKey(const KeyCode& key) {
-  for (const CommandKey& command : CommandKeys)
-    if (key == command.key)
-      command.command();
-}
 
 // The trailing double lines cover what is left of a longer indicator.
 void ShowPositionIndicator() {
@@ -89,32 +37,38 @@ void ShowEditCursor() {
 }
 
 void SelectAcceleratedMenu(const KeyCode& key) {
-  for (const MenuAccelerator& accelerator : MenuAccelerators)
-    if (key == accelerator.key)
-      SessionState.PendingMenu = accelerator.menu;
+  uint8_t menu = AcceleratedMenu(key);
+  if (menu != 0)
+    SessionState.PendingMenu = menu;
 }
 
-void OpenMenu(uint8_t menu) {
-  switch (menu) {
-    case FileMenuNumber:
-      FileMenu();
-      break;
-    case MiscMenuNumber:
-      MiscMenu();
-      break;
-    case CompileMenuNumber:
-      CompileMenu();
-      break;
-    case ColorsMenuNumber:
-      ColorsMenu();
-      break;
-    case HelpMenuNumber:
-      HelpMenu();
-      break;
-    default:
-      SessionState.PendingMenu = NoMenu;
-      break;
-  }
+// A press on a title in the menu bar opens its menu; the editor then sees no
+// key, as the mouse has gone on to report into the menu.
+void SelectClickedMenu(const KeyCode& key) {
+  if (!(key == KeyMouse))
+    return;
+  MouseReport mouse = LastMouseReport();
+  uint8_t menu = mouse.row == 1 ? MenuAtBarColumn(mouse.column) : 0;
+  if (mouse.kind != MouseReport::Kind::Press || menu == 0)
+    return;
+  SessionState.PendingMenu = menu;
+  LastKey = KeyCode{};
+}
+
+// The File menu's Open and Exit, from either screen, as the menu's hints say.
+struct CommandKey {
+  KeyCode key;
+  void (*command)();
+};
+constexpr CommandKey CommandKeys[] = {
+    {KeyF3, OpenSourceKey},
+    {KeyAltX, ExitKey},
+};
+
+void RunCommandKey(const KeyCode& key) {
+  for (const CommandKey& command : CommandKeys)
+    if (key == command.key)
+      command.command();
 }
 
 void SwitchScreen(const KeyCode& key) {
@@ -127,12 +81,45 @@ void SwitchScreen(const KeyCode& key) {
   }
 }
 
+constexpr std::string_view IndexTopic = "index";
+
+// A help message stays in the status line until the next key.
+bool StatusMessageShown = false;
+
+void SayInStatusLine(const std::string& text) {
+  ShowStatusMessage(text);
+  StatusMessageShown = true;
+}
+
+// The word's own topic first, then the topic of its kind; the one shown is
+// the topic Alt+F1 shows again. Without either the status line says why.
+void ShowHelpOrSayWhy(const std::string& topic) {
+  HelpOutcome outcome = ShowHelpTopic(topic);
+  if (outcome == HelpOutcome::NoTopic && !HelpKindTopic.empty()) {
+    outcome = ShowHelpTopic(HelpKindTopic);
+    if (outcome == HelpOutcome::Shown)
+      HelpTopic = HelpKindTopic;
+  }
+  HelpKindTopic.clear();
+  if (outcome == HelpOutcome::NoTopic)
+    SayInStatusLine("No help on " + topic);
+  else if (outcome == HelpOutcome::NoHelpFile)
+    SayInStatusLine("No help file: looked in " + HelpFilePlaces());
+}
+
 // The editor names the topic; the viewer belongs to the Help menu above it.
 void ShowRequestedHelp() {
   if (!SessionState.HelpRequested)
     return;
   SessionState.HelpRequested = 0;
-  ShowHelpTopic(HelpTopic);
+  ShowHelpOrSayWhy(HelpTopic);
+}
+
+// F1, which the status line offers on either screen, opens the index.
+void ShowHelpIndex() {
+  HelpTopic = IndexTopic;
+  HelpKindTopic.clear();
+  ShowHelpOrSayWhy(HelpTopic);
 }
 
 void HandleOneKey() {
@@ -140,6 +127,12 @@ void HandleOneKey() {
     ShowEditCursor();
   LastKey = GetKey();
   SetCursorShape(0);
+  if (StatusMessageShown) {
+    StatusMessageShown = false;
+    DrawStatusLine();
+  }
+  if (LastKey == KeyF1)
+    ShowHelpIndex();
   if (LastKey == KeyF2)
     SaveSource();
   RunCommandKey(LastKey);
@@ -155,8 +148,8 @@ void HandleOneKey() {
 }  // namespace
 
 void RunPendingMenus() {
-  while (SessionState.PendingMenu != NoMenu)
-    OpenMenu(SessionState.PendingMenu);
+  while (SessionState.PendingMenu != 0)
+    OpenPendingMenu();
 }
 
 void MainLoop() {

@@ -49,16 +49,17 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
         {4, 18, " [Alt]+[F1] Previous topic", "70"},
         {5, 18, " [Alt]+[1]  Edit screen", "70"},
         {6, 18, " [Alt]+[2]  Assembler screen", "70"},
-        {7, 17, Repeat(" ", 30), "7F"},
+        {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", "70"},
         {1, 47, "[F3] Open   [Alt]+[X] Exit", "70"},
         {2, 47, "[Alt]+[U], [Alt]+[Bksp] Undo", "70"},
         {3, 47, "[Alt]+[E]  Redo", "70"},
         {4, 47, "[Ctrl]+[F] Find [Ctrl]+[L] Next", "70"},
         {5, 47, "[Ctrl]+[R] Replace", "70"},
         {6, 47, "[Shift]+cursor keys Select", "70"},
-        {7, 47, "[Ctrl]+[C], [Ctrl]+[Ins] Copy", "70"},
-        {8, 47, "[Ctrl]+[X], [Shift]+[Del] Cut", "70"},
-        {9, 47, "[Ctrl]+[V], [Shift]+[Ins] Paste", "70"}}},
+        {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", "70"},
+        {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", "70"},
+        {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", "70"},
+        {9, 48, Repeat(" ", 30), "7F"}}},
       {"About",
        {KeyUp, KeyEnter},
        25,
@@ -67,7 +68,10 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
        {{2, 30, "Torvelix", "70"},
         {4, 34, "Version 0.70ß", "70"},
         {6, 28, "(c) 2026 Torvelix authors", "70"},
-        {8, 36, "All rights reserved.", "70"}}},
+        {8, 33, "All rights reserved.", "70"},
+        // A blank between each line and the right frame.
+        {6, 53, "   ", "7F"},
+        {8, 53, "   ", "7F"}}},
   };
   for (int rows : {25, 50}) {
     int t = rows == 25 ? 7 : 18;
