@@ -48,7 +48,7 @@ constexpr int LabelOperandSlots = RomSize;
 // address the counter stood at after it (a label's, an origin's).
 struct LineSpan {
   uint16_t address = 0;
-  int32_t bytes = 0;
+  uint16_t bytes = 0;  // a line stops emitting at the end of the image
 };
 
 // The output step's outcome when it could not create, write or close one of
@@ -72,8 +72,9 @@ struct Compilation {
   NameIndex ConstantIndex;  // by the full token text, kept by pass 1
   NameIndex LabelIndex;     // made from LabelTable when pass 2 starts
 
-  LabelOperandEntry LabelOperands[LabelOperandSlots];
-  int32_t LabelOperandCount = 0;
+  // Room for LabelOperandSlots is taken once: a short source touches little
+  // of it.
+  std::vector<LabelOperandEntry> LabelOperands;
 
   uint8_t RomImage[RomSize] = {};
   uint8_t RomUsage[RomSize] = {};  // UsageFree, UsageUsed, UsageLabelOpcode
@@ -97,9 +98,10 @@ struct Compilation {
   std::vector<LineSpan> Lines;
   // The line whose byte was placed at each address, 0 for none.
   uint16_t AddressLine[RomSize] = {};
-  // The line now emitting, 0 outside pass 1; and the bytes it emitted so far.
+  // The line now emitting, 0 outside pass 1, and where its bytes began; an
+  // origin moves that to where the next byte goes.
   int32_t EmittingLine = 0;
-  int32_t EmittedBytes = 0;
+  uint16_t LineStart = 0;
 };
 
 // The compilation the passes are working on.
