@@ -104,7 +104,7 @@ bool ReadWholeSource(std::string_view name) {
 
 // Kept in static storage, so a short source touches little more memory
 // than its own image.
-constinit Compilation BatchCompilation;
+Compilation BatchCompilation;
 
 int Assemble(const BatchOptions& options) {
   if (!ReadWholeSource(options.name))

@@ -59,6 +59,10 @@ struct OutputOutcome {
   std::string reason;
 };
 
+// Made value-initialised (in static storage, by make_unique or as
+// Compilation{}), a compilation starts empty; the constructor leaves the
+// image and address tables to that zeroing, so that the pages of a static
+// one are not touched before a compilation needs them.
 struct Compilation {
   LineTokens Tokens;  // the line pass 1 is on
 
@@ -76,8 +80,8 @@ struct Compilation {
   // of it.
   std::vector<LabelOperandEntry> LabelOperands;
 
-  uint8_t RomImage[RomSize] = {};
-  uint8_t RomUsage[RomSize] = {};  // UsageFree, UsageUsed, UsageLabelOpcode
+  uint8_t RomImage[RomSize];
+  uint8_t RomUsage[RomSize];  // UsageFree, UsageUsed, UsageLabelOpcode
   uint16_t LocationCounter = 0;
   std::string MessageList[MessageSlots + 1];  // slots 1 to 44
   uint8_t MessageCount = 0;
@@ -97,7 +101,7 @@ struct Compilation {
   // reach emitted nothing.
   std::vector<LineSpan> Lines;
   // The line whose byte was placed at each address, 0 for none.
-  uint16_t AddressLine[RomSize] = {};
+  uint16_t AddressLine[RomSize];
   // The line now emitting, 0 outside pass 1, and where its bytes began; an
   // origin moves that to where the next byte goes.
   int32_t EmittingLine = 0;

@@ -16,7 +16,7 @@
 #include "store/source_file.h"
 #include "ui/assembler_screen.h"
 
-constinit Compilation EditorCompilation;
+Compilation EditorCompilation;
 
 namespace {
 
