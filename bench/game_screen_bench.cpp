@@ -22,6 +22,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ bool LoadDrawingExample() {
   BaseName = MakeBaseName("sprite");
   LocateSource();
   LoadSourceQuietly();
-  CompileSource(true);
-  return SessionState.MessageCount == 0 && StartCore(RomImage, RomSize);
+  SilentReport silent;
+  CompileSource(EditorCompilation, true, silent);
+  return EditorCompilation.MessageCount == 0 && StartCore(EditorCompilation.RomImage, RomSize);
 }
 
 void GameScreenFrame(benchmark::State& state) {

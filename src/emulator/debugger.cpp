@@ -5,8 +5,6 @@
 #include <string>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
-#include "assembler/compile_menu.h"
 #include "assembler/emission.h"
 #include "editor/edit_window.h"
 #include "emulator/game_boy_core.h"
@@ -16,6 +14,8 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/line_marks.h"
+#include "ui/assembler_screen.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -223,10 +223,7 @@ std::optional<uint16_t> WatchAddress() {
     std::string name = text.substr(1);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    for (int i = 1; i <= LabelCount && i <= LabelSlots; ++i)
-      if (LabelTable[i].name == name)
-        return LabelTable[i].address;
-    return std::nullopt;
+    return AddressOfLabel(name);
   }
   std::string digits = text;
   if (!digits.empty() && (digits.back() == 'h' || digits.back() == 'H'))
@@ -296,7 +293,6 @@ std::string WatchRow() {
 }  // namespace
 
 void NoteCompiledImage() {
-  TakeSourceMap();
   Debugger.imageCompiled = true;
   Debugger.compiledEdits = TextEdits;
   Debugger.targetSet = false;

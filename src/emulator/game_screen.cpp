@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
 #include "emulator/debugger.h"
 #include "emulator/game_boy_core.h"
@@ -14,6 +13,8 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/line_marks.h"
+#include "ui/assembler_screen.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void ShowRunStatus(std::string_view text) {
 }
 
 bool RunImageInCore(std::string_view note) {
-  if (!StartCore(RomImage, RomSize))
+  if (!StartCore(EditorCompilation.RomImage, RomSize))
     return false;
   Game.loaded = true;
   Game.note = note;

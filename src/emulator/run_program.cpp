@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "assembler/assembler_screen.h"
-#include "assembler/compile_menu.h"
 #include "emulator/game_boy_core.h"
 #include "emulator/game_screen.h"
 #include "emulator/launcher.h"
 #include "screen/alert_box.h"
 #include "state/session.h"
+#include "ui/assembler_screen.h"
+#include "ui/compile_menu.h"
 
 namespace {
 

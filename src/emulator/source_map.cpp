@@ -1,48 +1,52 @@
 #include "emulator/source_map.h"
 
-#include <algorithm>
-
-#include "assembler/assembler.h"
+#include "assembler/compilation.h"
+#include "assembler/tokenizer.h"
+#include "editor/analyzer.h"
 #include "screen/helpers.h"
+#include "store/line_store.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
-// For every address of the image, the line whose bytes hold it.
-struct SourceMapRecord {
-  int32_t lineAt[RomSize] = {};
-};
-SourceMapRecord SourceMap;
+// As pass 1 reads it: the line's first token is a label's definition.
+bool DefinesLabel(int32_t line) {
+  SourceLine text = ReadLine(line);
+  AnalyzeLine(text);
+  LineTokens tokens;
+  TokenizeLine(text, tokens);
+  return tokens.Table[1].kind == CodeLabelDefinition;
+}
 
 }  // namespace
 
-void TakeSourceMap() {
-  std::fill(std::begin(SourceMap.lineAt), std::end(SourceMap.lineAt), 0);
-  for (int32_t i = 0; i < LineAddressCount; ++i) {
-    const LineAddressEntry& entry = LineAddresses[i];
-    for (int offset = 0; offset < entry.length && entry.address + offset < RomSize; ++offset)
-      SourceMap.lineAt[entry.address + offset] = entry.line;
-  }
-}
-
 std::optional<uint16_t> AddressOfLine(int32_t line) {
-  const LineAddressEntry* end = LineAddresses + LineAddressCount;
-  const LineAddressEntry* first = LineAddresses;
-  const LineAddressEntry* entry = std::lower_bound(
-      first, end, line,
-      [](const LineAddressEntry& candidate, int32_t wanted) { return candidate.line < wanted; });
-  if (entry == end || entry->line != line)
-    return std::nullopt;
-  return entry->address;
+  LineSpan span = LineEmitted(EditorCompilation, line);
+  if (span.bytes > 0 && LineAtAddress(EditorCompilation, span.address) == line)
+    return span.address;
+  if (span.bytes == 0 && line >= 1 && line <= EditorCompilation.CompiledLineCount &&
+      DefinesLabel(line))
+    return span.address;
+  return std::nullopt;
 }
 
 int32_t LineOfAddress(uint16_t address) {
-  return address < RomSize ? SourceMap.lineAt[address] : 0;
+  return LineAtAddress(EditorCompilation, address);
+}
+
+std::optional<uint16_t> AddressOfLabel(std::string_view name) {
+  const Compilation& compilation = EditorCompilation;
+  for (int i = 1; i <= compilation.LabelCount && i <= LabelSlots; ++i)
+    if (compilation.LabelTable[i].name == name)
+      return compilation.LabelTable[i].address;
+  return std::nullopt;
 }
 
 std::string NearestLabelBefore(uint16_t address) {
+  const Compilation& compilation = EditorCompilation;
   const LabelEntry* nearest = nullptr;
-  for (int i = 1; i <= LabelCount && i <= LabelSlots; ++i) {
-    const LabelEntry& label = LabelTable[i];
+  for (int i = 1; i <= compilation.LabelCount && i <= LabelSlots; ++i) {
+    const LabelEntry& label = compilation.LabelTable[i];
     if (label.address <= address && (nearest == nullptr || label.address > nearest->address))
       nearest = &label;
   }

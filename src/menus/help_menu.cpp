@@ -25,6 +25,7 @@ struct BoxLine {
   uint8_t attribute;
 };
 
+// The help and editor keys in two columns, then the run and debug keys.
 constexpr BoxLine ExtraKeysLines[] = {
     {1, 18, "Help:", BoxTextAttribute},
     {2, 18, "       [F1] Index", BoxKeyAttribute},
@@ -32,15 +33,24 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
-    {1, 47, "Run:", BoxTextAttribute},
-    {2, 47, "[Ctrl]+[F9] Run", BoxKeyAttribute},
-    {3, 47, " [Alt]+[3]  Game Boy", BoxTextAttribute},
-    {4, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
-    {5, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
-    {6, 47, "[Ctrl]+[F8] Break", BoxTextAttribute},
-    {7, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", BoxTextAttribute},
     {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", BoxTextAttribute},
-    {9, 18, "       [Ctrl]+[F7] Watch memory", BoxTextAttribute},
+    {1, 47, "[F3] Open   [Alt]+[X] Exit", BoxTextAttribute},
+    {2, 47, "[Alt]+[U], [Alt]+[Bksp] Undo", BoxTextAttribute},
+    {3, 47, "[Alt]+[E]  Redo", BoxTextAttribute},
+    {4, 47, "[Ctrl]+[F] Find [Ctrl]+[L] Next", BoxTextAttribute},
+    {5, 47, "[Ctrl]+[R] Replace", BoxTextAttribute},
+    {6, 47, "[Shift]+cursor keys Select", BoxTextAttribute},
+    {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", BoxTextAttribute},
+    {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", BoxTextAttribute},
+    {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", BoxTextAttribute},
+    {11, 18, "Run:", BoxTextAttribute},
+    {12, 18, "[Ctrl]+[F9] Run", BoxKeyAttribute},
+    {13, 18, " [Alt]+[3]  Game Boy", BoxTextAttribute},
+    {11, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
+    {12, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
+    {13, 47, "[Ctrl]+[F8] Break", BoxTextAttribute},
+    {14, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", BoxTextAttribute},
+    {15, 18, "       [Ctrl]+[F7] Watch memory", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
@@ -51,15 +61,20 @@ constexpr BoxLine AboutLines[] = {
     {8, 33, "All rights reserved.", BoxTextAttribute},
 };
 
-// The boxes stand in the middle of the screen at either row count.
-int BoxTop() {
-  return ScreenHeight == 25 ? 7 : 18;
+constexpr int AboutRows = 9;
+constexpr int ExtraKeysRows = 15;
+
+// The boxes stand in the middle of the screen at either row count; a box
+// taller than the About box's rows rises by half of the rows it adds.
+int BoxTop(int rows) {
+  return (ScreenHeight == 25 ? 7 : 18) - (rows - AboutRows + 1) / 2;
 }
 
 template <size_t N>
-void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&lines)[N]) {
-  int top = BoxTop();
-  DrawFrame(left, top, right, top + 10, BoxAttribute, SingleFrame, true, true, title, BoxAttribute);
+void ShowInfoBox(int left, int right, int rows, std::string_view title, const BoxLine (&lines)[N]) {
+  int top = BoxTop(rows);
+  DrawFrame(left, top, right, top + rows + 1, BoxAttribute, SingleFrame, true, true, title,
+            BoxAttribute);
   for (const BoxLine& line : lines)
     PutText(line.column, top + line.rowBelowTop, line.attribute, line.text);
   WaitForEnterOrEsc();
@@ -75,10 +90,10 @@ std::string HelpMenuItems() {
 void HelpMenuChoice(uint8_t item) {
   switch (item) {
     case ItemExtraKeys:
-      ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
+      ShowInfoBox(16, 78, ExtraKeysRows, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
-      ShowInfoBox(25, 56, " About ", AboutLines);
+      ShowInfoBox(25, 56, AboutRows, " About ", AboutLines);
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -115,3 +116,6 @@ void AppendPixelSideRows(std::string& out, std::vector<std::string>& shown,
                          const PixelPicture& picture, int terminalColumns);
 // The terminal columns the picture may take beside its side rows.
 int PixelPictureColumns(const PixelPicture& picture, int terminalColumns);
+
+// The OSC 52 sequence that offers UTF-8 text to the terminal's clipboard.
+std::string ClipboardSequence(std::string_view utf8);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -55,6 +56,8 @@ struct TerminalStateRecord {
   bool customCharacterSet = false;
   uint8_t characterSet[CharacterSetBytes] = {};
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+  std::string pastedText;          // the last paste, until it is taken
+  MouseReport mouseReport;         // the last mouse report
   // A pixel picture is written without the terminal library, which knows
   // the screen only as blank; it draws the page whole when the page returns.
   bool pixelsShown = false;
@@ -151,8 +154,20 @@ const char* CursorResetSequence() {
   return nullptr;
 }
 
+// Pastes come bracketed while the program runs, so that they arrive as
+// text, and the mouse reports presses, drags with a button held, releases
+// and the wheel, in SGR form.
+constexpr std::string_view InputModesOn = "\x1b[?2004h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view InputModesOff = "\x1b[?1006l\x1b[?1002l\x1b[?2004l";
+constexpr int LongestMouseParameters = 16;
+
+void WriteInputModes(std::string_view modes) {
+  WriteAll(modes.data(), modes.size());
+}
+
 void PrepareSignalRestore() {
   SignalRestore.length = 0;
+  AppendRestoreCapability(InputModesOff.data());
   AppendRestoreCapability(CursorResetSequence());
   AppendRestoreCapability(StringCapability("sgr0"));
   AppendRestoreCapability(StringCapability("cnorm"));
@@ -702,6 +717,51 @@ bool InputEnded() {
   return ended;
 }
 
+// The characters up to the paste's end, in code page 437; a line end is
+// '\n' whichever the terminal sent, and a character code page 437 lacks is
+// left out. Keys decoded inside the paste are not text and are dropped.
+std::string ReadPastedText() {
+  std::string text;
+  for (;;) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+      if (errno != EINTR && InputEnded())
+        return text;
+      continue;
+    }
+    KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+    if (event.kind == KeyEvent::Kind::PasteEnd)
+      return text;
+    if (event.kind != KeyEvent::Kind::Character)
+      continue;
+    char32_t c = event.character == '\r' ? U'\n' : event.character;
+    int code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
+    if (code >= 0)
+      text += static_cast<char>(code);
+  }
+}
+
+// The parameters after ESC [ < up to the final M or m, which come at once.
+std::optional<MouseReport> ReadMouseReport() {
+  std::string parameters;
+  wtimeout(stdscr, EscapeDelayMs);
+  std::optional<MouseReport> report;
+  while (static_cast<int>(parameters.size()) < LongestMouseParameters) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR || status == KEY_CODE_YES)
+      break;
+    if (value == 'M' || value == 'm') {
+      report = ParseSgrMouse(parameters, static_cast<char>(value));
+      break;
+    }
+    parameters += static_cast<char>(value);
+  }
+  wtimeout(stdscr, KeyWaitMs);
+  return report;
+}
+
 // A key already typed, without waiting for one.
 int WaitingKey(wint_t& value) {
   wtimeout(stdscr, 0);
@@ -733,6 +793,19 @@ InputOutcome TakeInput(int status, wint_t value, int pictureRows, BiosKey& key) 
   if (event.kind == KeyEvent::Kind::Resize) {
     InvalidateShownPicture();
     return InputOutcome::Resized;
+  }
+  if (event.kind == KeyEvent::Kind::PasteStart) {
+    Terminal.pastedText = ReadPastedText();
+    key = BiosKey{0, PastedTextScan};
+    return InputOutcome::Key;
+  }
+  if (event.kind == KeyEvent::Kind::MouseStart) {
+    auto report = ReadMouseReport();
+    if (!report)
+      return InputOutcome::Nothing;
+    Terminal.mouseReport = *report;
+    key = BiosKey{0, MouseReportScan};
+    return InputOutcome::Key;
   }
   if (event == CharacterKey(SuspendCharacter)) {
     if (SignalRestore.suspendAllowed)
@@ -777,6 +850,7 @@ class TerminalBackend : public PlatformBackend {
       reset_prog_mode();
     }
     Terminal.fullScreen = true;
+    WriteInputModes(InputModesOn);
     Terminal.shownCursorStyle = NoCursorStyle;
     Terminal.noticeShown = false;
     InvalidateShownPicture();
@@ -845,6 +919,7 @@ class TerminalBackend : public PlatformBackend {
       if (reset != nullptr && Terminal.shownCursorStyle != NoCursorStyle) {
         WriteAll(reset, std::strlen(reset));
       }
+      WriteInputModes(InputModesOff);
       curs_set(1);
       endwin();
       Terminal.fullScreen = false;
@@ -864,6 +939,17 @@ class TerminalBackend : public PlatformBackend {
     if (glyphs != nullptr)
       std::memcpy(Terminal.characterSet, glyphs, CharacterSetBytes);
   }
+
+  void OfferClipboardText(std::string_view utf8) override {
+    if (!Terminal.fullScreen)
+      return;
+    std::string sequence = ClipboardSequence(utf8);
+    WriteAll(sequence.data(), sequence.size());
+  }
+
+  std::string TakePastedText() override { return std::exchange(Terminal.pastedText, {}); }
+
+  MouseReport LastMouseReport() override { return Terminal.mouseReport; }
 };
 
 TerminalBackend TheTerminalBackend;

@@ -189,10 +189,11 @@ TEST_F(DebuggerTest, ACrashOrAHaltForGoodStopsWithTheReason) {
     std::string shown;
   };
   const Case cases[] = {
-      {"        .db D3h\r\n", "Undefined opcode D3h at 0101h"},
-      {"        .db 10h\r\n", "stop at 0101h"},
+      // A data line's bytes are its line's as much as an instruction's.
+      {"        .db D3h\r\n", "Undefined opcode D3h at line 3"},
+      {"        .db 10h\r\n", "stop at line 3"},
       {"        di\r\n        halt\r\n", "Halted for good at line 4"},
-      {"Spin:\r\n        .db EDh\r\n", "Undefined opcode EDh at 0101h (SPIN+0)"},
+      {"Spin:\r\n        .db EDh\r\n", "Undefined opcode EDh at line 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -34,6 +34,8 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
     const char* what;
     std::vector<KeyCode> choose;
     int left, right;
+    int rows;     // inside the frame
+    int topAt25;  // 11 rows lower at 50 rows
     std::string top;
     std::vector<Line> lines;
   };
@@ -41,27 +43,42 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
       {"Extra keys",
        {KeyDown, KeyEnter},
        16,
-       66,
-       "┌" + Repeat("─", 18) + " Extra keys " + Repeat("─", 19) + "┐",
+       78,
+       15,
+       4,
+       "┌" + Repeat("─", 24) + " Extra keys " + Repeat("─", 25) + "┐",
        {{1, 18, "Help:", "70"},
         {2, 18, "       [F1] Index", "73"},
         {3, 18, "[Ctrl]+[F1] Topic search", "70"},
         {4, 18, " [Alt]+[F1] Previous topic", "70"},
         {5, 18, " [Alt]+[1]  Edit screen", "70"},
         {6, 18, " [Alt]+[2]  Assembler screen", "70"},
-        {1, 47, "Run:", "70"},
-        {2, 47, "[Ctrl]+[F9] Run", "73"},
-        {3, 47, " [Alt]+[3]  Game Boy", "70"},
-        {4, 47, "[F9] Go [F5] Pause", "70"},
-        {5, 47, "[Ctrl]+[F2] Restart", "70"},
-        {6, 47, "[Ctrl]+[F8] Break", "70"},
-        {7, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", "70"},
         {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", "70"},
-        {9, 18, "       [Ctrl]+[F7] Watch memory", "70"}}},
+        {1, 47, "[F3] Open   [Alt]+[X] Exit", "70"},
+        {2, 47, "[Alt]+[U], [Alt]+[Bksp] Undo", "70"},
+        {3, 47, "[Alt]+[E]  Redo", "70"},
+        {4, 47, "[Ctrl]+[F] Find [Ctrl]+[L] Next", "70"},
+        {5, 47, "[Ctrl]+[R] Replace", "70"},
+        {6, 47, "[Shift]+cursor keys Select", "70"},
+        {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", "70"},
+        {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", "70"},
+        {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", "70"},
+        {9, 48, Repeat(" ", 30), "7F"},
+        {10, 18, Repeat(" ", 60), "7F"},
+        {11, 18, "Run:", "70"},
+        {12, 18, "[Ctrl]+[F9] Run", "73"},
+        {13, 18, " [Alt]+[3]  Game Boy", "70"},
+        {11, 47, "[F9] Go [F5] Pause", "70"},
+        {12, 47, "[Ctrl]+[F2] Restart", "70"},
+        {13, 47, "[Ctrl]+[F8] Break", "70"},
+        {14, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", "70"},
+        {15, 18, "       [Ctrl]+[F7] Watch memory", "70"}}},
       {"About",
        {KeyUp, KeyEnter},
        25,
        56,
+       9,
+       7,
        "┌" + Repeat("─", 11) + " About " + Repeat("─", 12) + "┐",
        {{2, 30, "Torvelix", "70"},
         {4, 34, "Version 0.70ß", "70"},
@@ -72,8 +89,8 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
         {8, 53, "   ", "7F"}}},
   };
   for (int rows : {25, 50}) {
-    int t = rows == 25 ? 7 : 18;
     for (const Case& c : cases) {
+      int t = c.topAt25 + (rows == 50 ? 11 : 0);
       SCOPED_TRACE(testing::Message() << c.what << " at " << rows << " rows");
       Script script = MenuScript({KeyAltH}, {{"TORVELIX.CFG", SettingsBytes(rows, 0, 0)}});
       for (const KeyCode& key : c.choose)
@@ -83,8 +100,8 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
       ASSERT_FALSE(result.ended);
       EXPECT_EQ(result.Text(t, c.left, c.right), c.top);
       EXPECT_EQ(result.Attributes(t, c.left, c.left), "7F");
-      EXPECT_EQ(result.Text(t + 10, c.left, c.left), "└");
-      EXPECT_EQ(result.Attributes(t + 11, c.left + 2, c.left + 2), "08");
+      EXPECT_EQ(result.Text(t + c.rows + 1, c.left, c.left), "└");
+      EXPECT_EQ(result.Attributes(t + c.rows + 2, c.left + 2, c.left + 2), "08");
       for (const Line& line : c.lines) {
         EXPECT_EQ(result.Text(t + line.row, line.column, line.column + Columns(line.text) - 1),
                   line.text);

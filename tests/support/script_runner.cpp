@@ -7,6 +7,10 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "assembler/compiled_lines.h"
+#include "editor/block.h"
+#include "editor/find.h"
+#include "editor/undo_history.h"
 #include "emulator/debugger.h"
 #include "emulator/game_screen.h"
 #include "emulator/run_program.h"
@@ -24,6 +28,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -99,8 +104,12 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetEmsState();
   ConfigureEmsEmulation(emsPresent, emsPages);
   ResetLineStore();
-  ResetAssembler();
+  CompileFromStore();
+  ClearCompilation(EditorCompilation);
   ResetSourceFile();
+  ForgetHistory();
+  ResetBlocks();
+  ResetFind();
   ResetFileFaults();
   ResetHelpFileLocations();
   EndRunningProgram();
@@ -122,6 +131,8 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   HeadlessBackend& backend = givenBackend != nullptr ? *givenBackend : ownBackend;
   backend.keys.assign(script.keys.begin(), script.keys.end());
   backend.endSignal = script.endSignal;
+  backend.pastes.assign(script.pastes.begin(), script.pastes.end());
+  backend.mouseReports.assign(script.mice.begin(), script.mice.end());
   UseBackend(&backend);
   std::vector<std::string> arguments = {"torvelix"};
   arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());
@@ -147,6 +158,7 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
     result.console.push_back(Cp437ToUtf8(line));
   result.page.assign(TextScreen, TextScreen + PageBytes);
   result.rows = backend.lastPicture.rows;
+  result.clipboardOffers = backend.clipboardOffers;
   if (backend.customCharacterSet)
     result.characterSet.assign(backend.characterSet, backend.characterSet + CharacterSetBytes);
   return result;
