@@ -36,6 +36,9 @@ constexpr uint8_t StopOpcode = 0x10;
 struct DebuggerRecord {
   uint32_t compiledEdits = 0;  // TextEdits when the running image was compiled
   bool imageCompiled = false;
+  // The editor's compilation is the one the core runs: its line map
+  // describes the image.
+  bool mapOfImage = false;
   bool targetSet = false;
   uint16_t targetAddress = 0;
   bool targetReturns = false;  // F8: reached only with the stack as it was
@@ -73,7 +76,7 @@ bool AtTarget(const CoreRegisters& registers) {
 }
 
 bool TextMatchesImage() {
-  return Debugger.imageCompiled && Debugger.compiledEdits == TextEdits;
+  return Debugger.imageCompiled && Debugger.mapOfImage && Debugger.compiledEdits == TextEdits;
 }
 
 int32_t CurrentLine() {
@@ -294,6 +297,7 @@ std::string WatchRow() {
 
 void NoteCompiledImage() {
   Debugger.imageCompiled = true;
+  Debugger.mapOfImage = true;
   Debugger.compiledEdits = TextEdits;
   Debugger.targetSet = false;
   LineMarks.executionLine = 0;
@@ -359,6 +363,11 @@ bool DebuggerKey(const KeyCode& key) {
   else
     return false;
   return true;
+}
+
+void NoteImageOutOfStep() {
+  Debugger.mapOfImage = false;
+  LineMarks.executionLine = 0;
 }
 
 bool MayContinue() {

@@ -13,6 +13,9 @@ enum class StopKind : uint8_t { None, Breakpoint, Reached, Step, Halted, Crashed
 
 // The image the core runs was just compiled from the text as it is now.
 void NoteCompiledImage();
+// Another compilation took the place of the one the core runs, whose line
+// map the debugger read: it asks for Ctrl+F9 first.
+void NoteImageOutOfStep();
 // Runs one frame instruction by instruction, stopping early at a
 // breakpoint line, at the target of F4 or F8, or where the program
 // crashes or halts for good.

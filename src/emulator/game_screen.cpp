@@ -179,6 +179,18 @@ bool RunImageInCore(std::string_view note) {
   return true;
 }
 
+void FollowCompilation(bool cartridgeWritten) {
+  if (!Game.loaded)
+    return;
+  if (!cartridgeWritten || !StartCore(EditorCompilation.RomImage, RomSize)) {
+    NoteImageOutOfStep();
+    return;
+  }
+  PauseCore();
+  Game.note = "Compiled again: F9 runs it from its start";
+  NoteCompiledImage();
+}
+
 void ShowGameScreen() {
   if (!GameBoyCoreBuiltIn()) {
     ShowRunStatus("Built without the Game Boy core");

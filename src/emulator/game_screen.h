@@ -13,6 +13,11 @@ constexpr uint8_t GameScreenNumber = 3;
 // and runs it from its start, the note on its status line until the next
 // key. False when there is no core.
 bool RunImageInCore(std::string_view note);
+// After the editor's compilation, while an image is loaded: a cartridge
+// written without a message is loaded in its place, paused at its start;
+// after any other compilation the core runs an image the line map no
+// longer describes.
+void FollowCompilation(bool cartridgeWritten);
 // Alt+3: the Game Boy screen as the core left it, paused; the status line
 // says why when there is nothing to show.
 void ShowGameScreen();

@@ -83,8 +83,10 @@ void RunExternally(const std::string& image) {
 }  // namespace
 
 void RunProgram() {
-  if (!CompileAsGamePak())
+  if (!CompileAsGamePak()) {
+    FollowCompilation(false);
     return;
+  }
   std::string image = BaseName + ".GB";
   if (DisplayPresent())
     RunExternally(image);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "emulator/game_screen.h"
 #include "menus/colors_menu.h"
 #include "menus/file_menu.h"
 #include "menus/help_menu.h"
@@ -24,10 +25,18 @@ struct MenuBarEntry {
   void (*choose)(uint8_t item);  // the item chosen, from 1, separators counted
 };
 
+// A compilation from the menu brings the Game Boy core's image in step, as
+// Ctrl+F9 does.
+void ChooseCompileItem(uint8_t item) {
+  CompileChoiceOutcome outcome = CompileMenuChoice(item);
+  if (outcome != CompileChoiceOutcome::NoCompilation)
+    FollowCompilation(outcome == CompileChoiceOutcome::CartridgeWritten);
+}
+
 constexpr MenuBarEntry Menus[] = {
     {" File ", 2, 3, KeyAltF, FileMenuItems, FileMenuChoice},
     {" Misc. ", 8, 9, KeyAltM, MiscMenuItems, MiscMenuChoice},
-    {" Compile ", 15, 16, KeyAltC, CompileMenuItems, CompileMenuChoice},
+    {" Compile ", 15, 16, KeyAltC, CompileMenuItems, ChooseCompileItem},
     {" Colors ", 24, 26, KeyAltO, ColorsMenuItems, ColorsMenuChoice},
     {" Help ", 58, 59, KeyAltH, HelpMenuItems, HelpMenuChoice},
 };

@@ -107,18 +107,19 @@ std::string CompileMenuItems() {
   return std::string(CompileItems);
 }
 
-void CompileMenuChoice(uint8_t item) {
+CompileChoiceOutcome CompileMenuChoice(uint8_t item) {
   switch (item) {
     case ItemGamePak:
-      CompileAsGamePak();
-      break;
+      return CompileAsGamePak() ? CompileChoiceOutcome::CartridgeWritten
+                                : CompileChoiceOutcome::OtherCompilation;
     case ItemSubroutine:
       CompileOnScreen(EditorCompilation, false);
-      break;
+      return CompileChoiceOutcome::OtherCompilation;
     case ItemInformation:
       InformationDialog();
       break;
     default:
       break;
   }
+  return CompileChoiceOutcome::NoCompilation;
 }

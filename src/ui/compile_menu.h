@@ -12,7 +12,9 @@
 extern Compilation EditorCompilation;
 
 std::string CompileMenuItems();
-void CompileMenuChoice(uint8_t item);
+// What a choice did to the editor's compilation.
+enum class CompileChoiceOutcome : uint8_t { NoCompilation, CartridgeWritten, OtherCompilation };
+CompileChoiceOutcome CompileMenuChoice(uint8_t item);
 void InformationDialog();
 // The menu's "Compile as GamePak": the assembler screen, then the
 // compilation. True when it wrote the cartridge image without a message.

@@ -154,6 +154,41 @@ TEST_F(DebuggerTest, AChangedTextMustBeCompiledFirst) {
   EXPECT_NE(result.Text(result.rows).find("Compile first"), std::string::npos);
 }
 
+// After a change, the Compile menu's cartridge takes the core's image's
+// place, paused at its start, as Ctrl+F9 would; a subroutine does not.
+TEST_F(DebuggerTest, ACompileFromTheMenuBringsTheCoreInStep) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> choose;
+    bool inStep;
+  };
+  const Case cases[] = {
+      {"Compile as GamePak", {KeyEnter}, true},
+      {"Compile as subroutine", {KeyDown, KeyEnter}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script = StoppedAtFrame();
+    GoToLine(script, 1);
+    AddKeys(script, {KeyCode::Char(' '), KeyAltC});
+    for (const KeyCode& key : c.choose)
+      script.keys.push_back(Bios(key));
+    AddKeys(script, {KeyAlt1, KeyF7});
+    ScriptResult result = RunScript(script);
+    std::string status = result.Text(result.rows);
+    EXPECT_FALSE(CoreRunning());
+    if (c.inStep) {
+      EXPECT_NE(status.find("Step: line "), std::string::npos) << status;
+      EXPECT_LT(ReadCoreRegisters().pc, FrameAddress);
+      EXPECT_NE(LineMarks.executionLine, 0);
+    } else {
+      EXPECT_NE(status.find("Compile first"), std::string::npos) << status;
+      EXPECT_EQ(ReadCoreRegisters().pc, FrameAddress);
+      EXPECT_EQ(LineMarks.executionLine, 0);
+    }
+  }
+}
+
 TEST_F(DebuggerTest, ALineWithoutCodeTakesNoBreakpoint) {
   Script script = StoppedAtFrame();
   GoToLine(script, 1);
