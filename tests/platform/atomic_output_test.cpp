@@ -136,9 +136,13 @@ TEST_F(AtomicOutputTest, SaveKilledHalfWayLeavesOnlyTheOldFile) {
   }
 }
 
+// The recovery copy is a synced unnamed file in the state directory.
+const std::string RecoveryCopyCalls = "open write fsync link close rename open fsync close";
+
 // The calls of each way of writing: a new unnamed file, a named one where
 // the file system cannot make an unnamed one, and the old file in place
-// where the directory refuses a new one.
+// where the directory refuses a new one, through its recovery copy, and
+// forced to disk before that copy goes.
 TEST_F(AtomicOutputTest, CallsOfEachWayOfWriting) {
   struct Case {
     const char* what;
@@ -150,8 +154,10 @@ TEST_F(AtomicOutputTest, CallsOfEachWayOfWriting) {
       {"unnamed, synced", 0, true, "open write fsync link close rename open fsync close"},
       {"unnamed, not synced", 0, false, "open write link close rename"},
       {"named, synced", EOPNOTSUPP, true, "open open write fsync close rename open fsync close"},
-      {"in place, synced", EACCES, true, "open open write write fsync close"},
-      {"in place, not synced", EACCES, false, "open open write write close"},
+      {"in place, synced", EACCES, true,
+       "open open " + RecoveryCopyCalls + " write write fsync close"},
+      {"in place, not synced", EACCES, false,
+       "open open " + RecoveryCopyCalls + " write write fsync close"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +185,11 @@ TEST_F(AtomicOutputTest, WritableFileInAClosedDirectoryIsWrittenInPlace) {
   fs::permissions(PathOf("closed"), fs::perms::owner_all | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
+  fs::create_directory(PathOf("state"));
+  fs::permissions(PathOf("state"), fs::perms::all);
+  setenv("XDG_STATE_HOME", PathOf("state").c_str(), 1);
   EXPECT_EQ(SaveAsOrdinaryUser(PathOf("closed/OPEN.ASM")), 0);
+  unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(ReadFile("closed/OPEN.ASM"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("closed")), fs::directory_iterator()), 1);
 }

@@ -34,6 +34,13 @@ std::string Binary(const std::string& name) {
   return std::string(TORVELIX_BINARY_DIR) + "/" + name;
 }
 
+// The command with a terminal of its own as standard output (the program
+// refuses any other), its standard error passed out as the command's
+// output and its exit status as the command's.
+std::string OnTerminal(const std::string& command) {
+  return "script -qec \"" + command + " 2>&3\" /dev/null 3>&1 >/dev/null";
+}
+
 // An unknown terminal type, and one that cannot place its cursor.
 TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
   struct Case {
@@ -50,10 +57,24 @@ TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
                       "/tests/lsan.supp:print_suppressions=0 ";
   for (const Case& c : cases) {
     CommandResult run =
-        RunCommand(leaks + "TERM=" + c.type + " '" + Binary("torvelix") + "' HELLO </dev/null");
+        RunCommand(OnTerminal(leaks + "TERM=" + c.type + " '" + Binary("torvelix") + "' HELLO") +
+                   " </dev/null");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output, c.notice);
   }
+}
+
+// Drawn into a file or a pipe, the screen would leave the user typing blind.
+TEST(TerminalBackend, OutputThatIsNoTerminalIsRefused) {
+  for (const char* output : {">/dev/null", "| cat >/dev/null"}) {
+    SCOPED_TRACE(output);
+    CommandResult run = RunCommand("(TERM=xterm-256color '" + Binary("torvelix") +
+                                   "' HELLO </dev/null " + output + ") 2>&1");
+    EXPECT_EQ(run.output, "Torvelix cannot run: its standard output is not a terminal.\n");
+  }
+  CommandResult run =
+      RunCommand("TERM=xterm-256color '" + Binary("torvelix") + "' HELLO >/dev/null");
+  EXPECT_EQ(run.status, 1);
 }
 
 // Input that has ended can give no key: the memory dialog's wait ends the
@@ -61,8 +82,10 @@ TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
 TEST(TerminalBackend, EndedInputEndsTheProgram) {
   std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(TORVELIX_SOURCE_DIR) +
                       "/tests/lsan.supp:print_suppressions=0 ";
-  CommandResult run = RunCommand(leaks + "TERM=xterm-256color timeout 10 '" + Binary("torvelix") +
-                                 "' HELLO </dev/null >/dev/null");
+  CommandResult run =
+      RunCommand(OnTerminal(leaks + "TERM=xterm-256color timeout --foreground 10 '" +
+                            Binary("torvelix") + "' HELLO </dev/null") +
+                 " </dev/null");
   EXPECT_EQ(run.status, 1) << run.output;
 }
 

@@ -445,7 +445,7 @@ TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
     std::string reason;
   };
   for (const Case& c :
-       {Case{Missing, "No such file or directory"}, Case{Directory, "Is a directory"},
+       {Case{Missing, "No such file or directory"}, Case{Directory, "not a regular file"},
         Case{Unreadable, "Input/output error"}}) {
     SCOPED_TRACE(c.reason);
     std::filesystem::remove_all(PathOf("HELLO.ASM"));
@@ -547,7 +547,7 @@ TEST_F(SaveFailureTest, DirectoryGone) {
 
 TEST_F(SaveFailureTest, RenameOverADirectory) {
   std::filesystem::create_directory(PathOf("HELLO.ASM"));
-  ExpectSaveFailureShown("Is a directory");
+  ExpectSaveFailureShown("not a regular file");
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
   EXPECT_TRUE(std::filesystem::is_directory(PathOf("HELLO.ASM")));
 }
@@ -563,18 +563,38 @@ TEST_F(SaveFailureTest, WriteBeyondTheFileSizeLimit) {
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
 }
 
-// Written in place (the directory refused a new file), a failed write has
-// already changed the old file, and the box must not say otherwise.
-TEST_F(SaveFailureTest, WriteInPlaceThatFailsSaysTheFileMayBeIncomplete) {
+// Written in place (the directory refused a new file), the file is touched
+// only once its recovery copy holds the new text: a copy that cannot be
+// written leaves the file alone.
+TEST_F(SaveFailureTest, RecoveryCopyThatFailsLeavesTheFileUnchanged) {
   WriteFile("HELLO.ASM", "old\r\n");
   StoreLines(std::vector<std::string>(1000, "a line that makes the file too large"));
   InjectFileFault(FileCall::Open, 1, EACCES);
   {
     FileSizeLimit limit;
-    ExpectSaveFailureShown("File too large",
-                           "The file may be incomplete; the text stays in the editor.");
+    ExpectSaveFailureShown("the recovery copy cannot be written: File too large");
   }
+  EXPECT_EQ(ReadFile("HELLO.ASM"), "old\r\n");
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
+  EXPECT_FALSE(std::filesystem::exists(RecoveryCopyPath(PathOf("HELLO.ASM"))));
+}
+
+// A write in place that fails after the copy has changed the old file: the
+// box says so and where the whole new text is. A second name makes the
+// save go in place; the copy takes the first write, the file the second.
+TEST_F(SaveFailureTest, WriteInPlaceThatFailsNamesTheRecoveryCopy) {
+  WriteFile("HELLO.ASM", "old\r\n");
+  ASSERT_EQ(link(PathOf("HELLO.ASM").c_str(), PathOf("OTHER.ASM").c_str()), 0);
+  std::string copy = RecoveryCopyPath(PathOf("HELLO.ASM"));
+  InjectFileFault(FileCall::Write, 2, ENOSPC);
+  ExpectSaveFailureShown("No space left on device",
+                         "The file may be incomplete; its full new text is in");
+  EXPECT_TRUE(ScreenShows(copy.substr(0, 70)));
+  EXPECT_EQ(ReadFile(copy), "precious\r\n");
+  struct stat info;
+  ASSERT_EQ(stat(copy.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::filesystem::remove(copy);
 }
 
 }  // namespace
