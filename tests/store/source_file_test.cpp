@@ -467,6 +467,32 @@ TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
   }
 }
 
+// Only a regular file is read: a FIFO would block the open for ever, a
+// device would never end; and no file is read past 16 MB.
+TEST_F(SourceFileTest, OnlyARegularFileOfAtMost16MBIsLoaded) {
+  struct Case {
+    const char* what;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"FIFO", "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{"too large", TooLargeReason}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(PathOf("HELLO.ASM"));
+    if (std::string(c.what) == "FIFO")
+      ASSERT_EQ(mkfifo(PathOf("HELLO.ASM").c_str(), 0600), 0);
+    else if (std::string(c.what) == "/dev/zero")
+      std::filesystem::create_symlink("/dev/zero", PathOf("HELLO.ASM"));
+    else
+      std::filesystem::resize_file((WriteFile("HELLO.ASM", ""), PathOf("HELLO.ASM")),
+                                   MostSourceBytes + 1);
+    StoreLines({"keep"});
+    LoadSourceQuietly();
+    EXPECT_TRUE(LoadReport.failed);
+    EXPECT_EQ(LoadReport.failure, c.reason);
+    ExpectStored({"keep"});
+  }
+}
+
 TEST_F(SourceFileTest, QuietLoadFailureShowsNoBox) {
   LoadSourceQuietly();
   EXPECT_TRUE(LoadReport.failed);
