@@ -371,6 +371,14 @@ bool FailWithoutFile(AtomicOutput& output, std::string& error) {
   return Fail(output, error);
 }
 
+// The file is complete: a recovery copy, this save's or one an interrupted
+// save left, holds nothing the file does not.
+void ForgetRecoveryCopy(AtomicOutput& output) {
+  if (!output.isRecoveryCopy)
+    unlink(RecoveryCopyPath(output.finalPath).c_str());
+  output.recoveryPath.clear();
+}
+
 // The old file is overwritten only now, once its recovery copy holds the
 // new data, and ends where the new data end. It is forced to disk before
 // the copy goes, whatever the caller asked: until then the copy is all
@@ -389,8 +397,7 @@ bool CommitInPlace(AtomicOutput& output, std::string& error) {
   output.fd = -1;
   if (!FileClose(fd))
     return Fail(output, error);
-  unlink(output.recoveryPath.c_str());
-  output.recoveryPath.clear();
+  ForgetRecoveryCopy(output);
   return true;
 }
 
@@ -691,6 +698,7 @@ bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk) {
   output.finished = false;
   if (syncToDisk)
     SyncDirectoryOf(output.finalPath);
+  ForgetRecoveryCopy(output);
   return true;
 }
 

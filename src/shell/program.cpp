@@ -15,6 +15,7 @@
 #include "screen/text_screen.h"
 #include "shell/event_loop.h"
 #include "shell/memory_dialog.h"
+#include "shell/recovery.h"
 #include "shell/settings.h"
 #include "state/session.h"
 #include "store/emergency_save.h"
@@ -89,6 +90,7 @@ void SetUpWorkArea() {
     LoadSource();
   DrawEditWindow();
   ShowLoadOutcome();
+  OfferRecoveryCopy();
 }
 
 void RestorePlainScreen() {

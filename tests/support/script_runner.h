@@ -25,6 +25,9 @@ struct Script {
   bool emsPresent = true;
   uint16_t emsPages = 512;
   int endSignal = 0;  // a signal that arrives once the keys have run out
+  // Recovery copies left by an interrupted save: name is the file's, relative
+  // to the run's directory. The run's state directory is its folder "state".
+  std::vector<ScriptFile> recoveryCopies;
 };
 
 struct ScriptResult {
