@@ -26,8 +26,10 @@
 namespace {
 
 constexpr uint8_t ConsoleAttribute = 0x07;
-// The status of a program ended from outside that kept its unsaved text.
-constexpr int EndedWithChangesCode = 1;
+// The status of a program ended from outside with unsaved text: kept in a
+// copy, or lost because no copy could be written anywhere.
+constexpr int EndedWithChangesKeptCode = 1;
+constexpr int EndedWithChangesLostCode = 3;
 
 void ShowUsage() {
   FillScreen(ConsoleAttribute, ' ');
@@ -124,15 +126,17 @@ void FreeExpandedMemory() {
 }
 
 // A hang-up or termination would lose the changes not saved: they go into
-// a new file beside the source first, and the report follows the screen.
-// Without changes the signal ends the program as usual.
+// a new file first, and the report follows the screen; the status tells
+// whether they were kept. Without changes the signal ends the program as
+// usual.
 void KeepChangesAndEnd(int) {
   if (!SessionState.TextChanged)
     return;
-  std::string report = SaveEmergencyCopy();
+  EmergencyCopyReport report = SaveEmergencyCopy();
   ActiveBackend().Close();
-  WriteErrorLine(report);
-  EndProgram(EndedWithChangesCode);
+  for (const std::string& line : report.lines)
+    WriteErrorLine(line);
+  EndProgram(report.saved ? EndedWithChangesKeptCode : EndedWithChangesLostCode);
 }
 
 void RunSession(int argc, char** argv) {

@@ -116,6 +116,8 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
     std::ofstream(RecoveryCopyPath((directory->path() / copy.name).string()), std::ios::binary)
         << copy.bytes;
   }
+  if (script.prepare)
+    script.prepare(directory->path());
   ResetAllSubsystems(script.emsPresent, script.emsPages);
   HelpFileLocations = {(directory->path() / "program").string(),
                        (directory->path() / "installed").string()};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct Script {
   // Recovery copies left by an interrupted save: name is the file's, relative
   // to the run's directory. The run's state directory is its folder "state".
   std::vector<ScriptFile> recoveryCopies;
+  // Runs in the run's directory once the files are there, before the program.
+  std::function<void(const std::filesystem::path&)> prepare;
 };
 
 struct ScriptResult {
