@@ -1,14 +1,21 @@
 // The terminal backend run as a process: the program and the key probe on
 // terminals that tmux emulates.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+
+#include "scratch_directory.h"
 
 namespace {
 
@@ -87,6 +94,99 @@ TEST(TerminalBackend, EndedInputEndsTheProgram) {
                             Binary("torvelix") + "' HELLO </dev/null") +
                  " </dev/null");
   EXPECT_EQ(run.status, 1) << run.output;
+}
+
+// The program on a pseudo-terminal of its own, for a real hang-up: the
+// terminal's other side closed.
+class ProgramOnPty {
+ public:
+  ProgramOnPty(const std::filesystem::path& directory, const std::string& argument) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      if (chdir(directory.c_str()) != 0)
+        _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      std::string binary = Binary("torvelix");
+      execl(binary.c_str(), binary.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~ProgramOnPty() {
+    if (master_ >= 0)
+      close(master_);
+    if (child_ > 0 && !reaped_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  // Reads the program's output until it holds text; false after 10 s.
+  bool WaitFor(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (output_.find(text, seen_) != std::string::npos) {
+        seen_ = output_.find(text, seen_) + text.size();
+        return true;
+      }
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 100) > 0) {
+        char buffer[4096];
+        ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got <= 0)
+          return false;
+        output_.append(buffer, static_cast<size_t>(got));
+      }
+    }
+    return false;
+  }
+  void Type(const std::string& keys) {
+    ssize_t written = write(master_, keys.data(), keys.size());
+    static_cast<void>(written);
+  }
+  // Closes the terminal and waits up to 10 s for the program to end: its
+  // wait status, or -1.
+  int HangUp() {
+    close(master_);
+    master_ = -1;
+    for (int tries = 0; tries < 100; ++tries) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        reaped_ = true;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+  size_t seen_ = 0;
+};
+
+// A real hang-up after an edit ends with the status that says the text was
+// kept, as SIGHUP sent by hand does, not by the signal itself.
+TEST(TerminalBackend, PtyHangUpEndsWithTheKeptStatus) {
+  ScratchDirectory directory("torvelix-pty");
+  std::ofstream(directory.path() / "HELLO.ASM", std::ios::binary) << "abc\r\n";
+  ProgramOnPty program(directory.path(), "hello");
+  ASSERT_TRUE(program.WaitFor("EMS"));
+  program.Type("\r");
+  ASSERT_TRUE(program.WaitFor("abc"));
+  program.Type("x");
+  ASSERT_TRUE(program.WaitFor("xabc"));
+  int status = program.HangUp();
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream copy(directory.path() / "HELLO.ASM.save", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()),
+            "xabc\r\n");
 }
 
 // A tmux server of its own, with the key probe in an 80 x 25 pane.
