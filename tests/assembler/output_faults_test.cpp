@@ -58,8 +58,9 @@ bool PairGetsPast(const InjectedFault& fault) {
   return fault.call == FileCall::Open && fault.failAt <= 2 && fault.error == EACCES;
 }
 
-// Both files are complete before either is renamed: only a failure of the
-// second rename leaves the new image beside the old symbols, and says so.
+// Both files are complete before either is renamed, the symbols first: only
+// a failure of the second rename leaves the new symbols beside the old
+// image, never a new image beside old symbols, and says so.
 TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
   struct Case {
     bool gamePak;
@@ -86,11 +87,11 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
             std::string reason = std::strerror(fault.error);
             EXPECT_EQ(OutputFailure, reason);
             if (parted) {
-              EXPECT_EQ(OutputFailedFile, "PROG.sym");
+              EXPECT_EQ(OutputFailedFile, c.name);
             }
             EXPECT_EQ(StatusRow(DoneRow), ("Not written: " + reason).substr(0, 37));
-            EXPECT_EQ(ReadFile(c.name), parted ? c.bytes : "old image");
-            EXPECT_EQ(ReadFile("PROG.sym"), "old symbols");
+            EXPECT_EQ(ReadFile(c.name), "old image");
+            EXPECT_EQ(ReadFile("PROG.sym"), parted ? NoSymbols : "old symbols");
           } else {
             EXPECT_EQ(StatusRow(DoneRow), "Done.");
             EXPECT_EQ(ReadFile(c.name), c.bytes);

@@ -270,6 +270,30 @@ TEST_F(AtomicOutputTest, WhatIsNotARegularFileIsNeverReplaced) {
   }
 }
 
+// Written to directly, a device is opened, written and closed: each of
+// those failing is reported, and the device stays.
+TEST_F(AtomicOutputTest, DeviceWriteFailureAtAnyCallIsReported) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a device node takes root";
+  ASSERT_EQ(mknod(PathOf("NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  fs::create_symlink("NULL", PathOf("OUT.sym"));
+  bool saved = false;
+  std::string error;
+  ForEveryInjectedFault(
+      AllFileCalls, [] {}, [&] { saved = Save(PathOf("OUT.sym"), error); },
+      [&](const InjectedFault& fault, bool used) {
+        EXPECT_EQ(saved, !used);
+        if (used) {
+          EXPECT_EQ(error, std::strerror(fault.error));
+        }
+        EXPECT_TRUE(fs::is_character_file(PathOf("NULL")));
+        EXPECT_EQ(EntryCount(), 2u);
+      });
+  ResetFileFaults();
+  ASSERT_TRUE(Save(PathOf("OUT.sym"), error)) << error;
+  EXPECT_EQ(LoggedFileCalls(), "open write close");
+}
+
 // Other names of the file keep it: it is written in place, never replaced.
 TEST_F(AtomicOutputTest, HardLinkedFileIsWrittenInPlaceAndKeepsItsLinks) {
   WriteFile("ONE.ASM", "the old text");
