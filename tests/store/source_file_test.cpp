@@ -370,6 +370,23 @@ TEST_F(SourceFileTest, SaveGoesToTheFileLoadedEvenWhenAnotherSpellingAppears) {
   EXPECT_EQ(ReadFile("HELLO.ASM"), "other\r\n");
 }
 
+// Deleted since the load, the file is made again under its own spelling,
+// not the upper-cased one; another spelling found in its place wins.
+TEST_F(SourceFileTest, DeletedFileIsMadeAgainUnderTheNameItHad) {
+  WriteFile("hello.asm", "lower\r\n");
+  LoadSource();
+  std::filesystem::remove(PathOf("hello.asm"));
+  WriteLine(1, MakeLine("again"));
+  SaveSource();
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"hello.asm"});
+  EXPECT_EQ(ReadFile("hello.asm"), "again\r\n");
+
+  std::filesystem::remove(PathOf("hello.asm"));
+  WriteFile("Hello.Asm", "other\r\n");
+  SaveSource();
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Hello.Asm"});
+}
+
 TEST_F(SourceFileTest, CapacityCutIsWarnedAndSaveWritesWhatWasLoaded) {
   WriteFile("HELLO.ASM", Numbered(2000));
   RunUntilBox(LoadAndShowOutcome);
@@ -569,6 +586,19 @@ TEST_F(SaveFailureTest, DirectoryGone) {
                          "No file was written; the text stays in the editor.");
   EXPECT_FALSE(ScreenShows("unchanged"));
   EXPECT_TRUE(DirectoryEntries().empty());
+}
+
+// The working directory removed under the program: the system's reasons
+// (a missing entry, a refused link) would point the user elsewhere.
+TEST_F(SaveFailureTest, WorkingDirectoryRemoved) {
+  std::filesystem::create_directory(PathOf("work"));
+  DirectoryChange change(PathOf("work"));
+  WriteFile("work/HELLO.ASM", "old\r\n");
+  BaseName = "HELLO";
+  LoadSource();
+  std::filesystem::remove_all(PathOf("work"));
+  ExpectSaveFailureShown("the working directory has been removed",
+                         "No file was written; the text stays in the editor.");
 }
 
 TEST_F(SaveFailureTest, RenameOverADirectory) {
