@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,7 +101,8 @@ TEST(TerminalBackend, EndedInputEndsTheProgram) {
 // terminal's other side closed.
 class ProgramOnPty {
  public:
-  ProgramOnPty(const std::filesystem::path& directory, const std::string& argument) {
+  ProgramOnPty(const std::filesystem::path& directory, const std::string& argument,
+               rlim_t fileSizeLimit = RLIM_INFINITY) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -109,6 +111,8 @@ class ProgramOnPty {
       if (chdir(directory.c_str()) != 0)
         _exit(126);
       setenv("TERM", "xterm-256color", 1);
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
       std::string binary = Binary("torvelix");
       execl(binary.c_str(), binary.c_str(), argument.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -241,6 +245,31 @@ TEST_F(ProbeInTmux, AltShiftOIsAnAltKeyAndEscStaysAlone) {
     ASSERT_TRUE(WaitFor(expected)) << "after " << c.sendKeys << " expected " << expected << "\n"
                                    << Screen();
   }
+}
+
+// Under a file size limit, F2 reports "File too large" and the program
+// goes on with its text; at the hang-up no copy fits anywhere either, and
+// the status says the text is lost.
+TEST(TerminalBackend, FileSizeLimitIsReportedAndTheLostTextToo) {
+  ScratchDirectory directory("torvelix-pty");
+  std::string text;
+  for (int line = 1; line <= 20; ++line)
+    text += "a line of the source that makes it long\r\n";
+  std::ofstream(directory.path() / "HELLO.ASM", std::ios::binary) << text;
+  ProgramOnPty program(directory.path(), "hello", 64);
+  ASSERT_TRUE(program.WaitFor("EMS"));
+  program.Type("\r");
+  ASSERT_TRUE(program.WaitFor("makes"));
+  program.Type("x\x1bOQ");
+  ASSERT_TRUE(program.WaitFor("File too large"));
+  program.Type("\r");
+  int status = program.HangUp();
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream source(directory.path() / "HELLO.ASM", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()),
+            text);
 }
 
 }  // namespace
