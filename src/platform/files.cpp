@@ -116,10 +116,10 @@ void CopyExtendedAttributes(const std::string& from, int fd) {
 // away), then its mode, then its extended attributes. The owner comes
 // first because a change of owner clears setuid and setgid; those stay
 // only where the new file has the owner they were meant for.
-void TakeOverAttributes(int fd, const std::string& finalPath, mode_t newFileMode) {
+void TakeOverAttributes(int fd, const std::string& finalPath) {
   struct stat info;
   if (stat(finalPath.c_str(), &info) != 0) {
-    fchmod(fd, newFileMode != 0 ? newFileMode : NewFileMode());
+    fchmod(fd, NewFileMode());
     return;
   }
   [[maybe_unused]] int owned = fchown(fd, info.st_uid, info.st_gid);
@@ -542,7 +542,7 @@ std::string ReadWriteRefusal(const std::string& path) {
   bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (!FileClose(fd))
     return SystemReason();
-  return regular ? std::string() : std::string("Not a regular file");
+  return regular ? std::string() : std::string(NotRegularReason);
 }
 
 int FileOpen(const std::string& path, int flags, mode_t mode) {
@@ -637,7 +637,7 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   if (exists && info.st_nlink > 1 && !output.isRecoveryCopy)
     return OpenLinkedFile(output) || OpenFailure(output, error);
   if (OpenNewFile(output)) {
-    TakeOverAttributes(output.fd, output.finalPath, output.newFileMode);
+    TakeOverAttributes(output.fd, output.finalPath);
     // Whatever an earlier copy had, a recovery copy is for its owner alone.
     if (output.isRecoveryCopy)
       fchmod(output.fd, 0600);

@@ -69,6 +69,7 @@ void LoadRecoveryCopy(const std::string& copy) {
 
 void OfferRecoveryCopy() {
   RemoveStaleTemporaries(SourcePath);
+  RemoveStaleTemporaries(SourcePath + ".save");
   std::string copy = RecoveryCopyPath(SourcePath);
   RemoveStaleTemporaries(copy);
   if (!IsRegularFile(copy))

@@ -36,8 +36,14 @@ std::string NameAfterFullPath() {
 struct Place {
   std::string path;
   mode_t mode;
-  std::string refusal;  // why the place cannot be used at all; empty when it can
+  bool inStateDirectory;  // made only when the copy goes there
 };
+
+bool WriteAt(const Place& place, const std::string& text, std::string& written,
+             std::string& error) {
+  return (!place.inStateDirectory || MakeStateDirectory(error)) &&
+         WriteUnderFreeName(place.path, text, place.mode, written, error);
+}
 
 }  // namespace
 
@@ -54,18 +60,16 @@ std::string SavedText() {
 
 EmergencyCopyReport SaveEmergencyCopy() {
   std::string text = SavedText();
-  std::string stateRefusal;
-  MakeStateDirectory(stateRefusal);
   const Place places[] = {
-      {SourcePath + ".save", ModeBesideTheSource(), ""},
-      {StateDirectory() + "/" + NameAfterFullPath(), PrivateMode, stateRefusal},
-      {TemporaryDirectory() + "/" + NameAfterFullPath(), PrivateMode, ""},
+      {SourcePath + ".save", ModeBesideTheSource(), false},
+      {StateDirectory() + "/" + NameAfterFullPath(), PrivateMode, true},
+      {TemporaryDirectory() + "/" + NameAfterFullPath(), PrivateMode, false},
   };
   EmergencyCopyReport report;
   for (const Place& place : places) {
     std::string written;
-    std::string error = place.refusal;
-    if (error.empty() && WriteUnderFreeName(place.path, text, place.mode, written, error)) {
+    std::string error;
+    if (WriteAt(place, text, written, error)) {
       report.lines.push_back("Torvelix was ended with unsaved changes; the text is in " + written);
       report.saved = true;
       return report;
