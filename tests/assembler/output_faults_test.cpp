@@ -1,7 +1,11 @@
 // The compilation's file work with one file call failing at a time: the
 // output file and the included file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +13,8 @@
 
 #include "compile_fixture.h"
 #include "file_faults.h"
+#include "platform/files.h"
+#include "scratch_directory.h"
 #include "screen_text.h"
 
 namespace {
@@ -99,6 +105,47 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
           }
         });
   }
+}
+
+// The image has a second name, so it is written in place through its
+// recovery copy; the symbol file leads to a character device (a private
+// null device, root only), written to directly. At every failing call the
+// image is the old one or, the copy taken, the copy holds the new one; the
+// device stays a device and no other file appears.
+TEST_F(OutputFaultTest, InPlaceImageAndDeviceSymbolsAtAnyCall) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a device node takes root";
+  ScratchDirectory state("torvelix-state");
+  setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+  std::string copy = RecoveryCopyPath("PROG.GB");
+  ForEveryInjectedFault(
+      AllFileCalls,
+      [&] {
+        EmptyDirectory();
+        std::filesystem::remove(copy);
+        WriteFile("PROG.GB", "old image");
+        std::filesystem::create_hard_link("PROG.GB", "OTHER.GB");
+        ASSERT_EQ(mknod("NULL", S_IFCHR | 0666, makedev(1, 3)), 0);
+        std::filesystem::create_symlink("NULL", "PROG.sym");
+      },
+      [&] { Compile({"  nop"}, true); },
+      [&](const InjectedFault&, bool used) {
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"NULL", "OTHER.GB", "PROG.GB", "PROG.sym"}));
+        EXPECT_TRUE(std::filesystem::is_character_file("NULL"));
+        EXPECT_EQ(ReadFile("OTHER.GB"), ReadFile("PROG.GB"));
+        if (std::filesystem::exists(copy)) {
+          EXPECT_TRUE(OutputWriteFailed);
+          EXPECT_EQ(ReadFile(copy), ImageOfOneNop());
+        } else if (OutputWriteFailed) {
+          EXPECT_EQ(ReadFile("PROG.GB"), "old image");
+        } else {
+          EXPECT_EQ(ReadFile("PROG.GB"), ImageOfOneNop());
+        }
+        if (!used) {
+          EXPECT_FALSE(OutputWriteFailed);
+        }
+      });
+  unsetenv("XDG_STATE_HOME");
 }
 
 // An image can be assembled again at any time, so neither file is forced
