@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int Rounds = 200;
 constexpr size_t TextBytes = 256 * 1024;
 // Longer than a few saves of the text, so that the kill falls anywhere in
-// one of them, the first included.
+// one of them, the first included, from its very start.
 constexpr int LongestWaitMicroseconds = 20000;
 
 std::string Contents(const fs::path& path) {
@@ -55,10 +55,16 @@ class KillSaveTest : public ::testing::Test {
   }
   void TearDown() override { unsetenv("XDG_STATE_HOME"); }
 
-  // The victim saves the file until it is killed after wait microseconds.
+  // The victim saves the file until it is killed, wait microseconds after
+  // it says it starts saving.
   void SaveUntilKilled(bool withoutUnnamedFiles, int wait) const {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     pid_t child = fork();
     if (child == 0) {
+      dup2(started[1], STDOUT_FILENO);
+      close(started[0]);
+      close(started[1]);
       if (withoutUnnamedFiles) {
         setenv("LD_PRELOAD", NO_TMPFILE_SHIM, 1);
         // A sanitized victim would refuse a library loaded before its runtime.
@@ -68,6 +74,10 @@ class KillSaveTest : public ::testing::Test {
             static_cast<char*>(nullptr));
       _exit(127);
     }
+    close(started[1]);
+    char signal = 0;
+    EXPECT_EQ(read(started[0], &signal, 1), 1) << "the victim never started";
+    close(started[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(wait));
     kill(child, SIGKILL);
     int status = 0;

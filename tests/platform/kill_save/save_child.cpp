@@ -1,5 +1,9 @@
 // Saves a file again and again, two texts in turn, until it is killed: the
 // victim of the kill test. Usage: torvelix-save-child PATH TEXT-BYTES
+// One byte on the standard output says the saving starts, so that the
+// killer's wait covers saves and not the start of the process.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +14,8 @@ int main(int argc, char** argv) {
     return 2;
   size_t size = std::strtoul(argv[2], nullptr, 10);
   const std::string texts[2] = {std::string(size, 'a'), std::string(size, 'b')};
+  if (write(STDOUT_FILENO, "s", 1) != 1)
+    return 3;
   for (int round = 1;; ++round) {
     AtomicOutput output;
     std::string error;
