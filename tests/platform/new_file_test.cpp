@@ -84,4 +84,21 @@ TEST(WriteUnderFreeName, TheNameComesOnlyWithTheWholeText) {
   }
 }
 
+// The copy is forced to disk before it is closed, as a save is: it must
+// survive a crash of the machine, and so must its name, with the directory
+// synced after it. A name taken costs only one more link.
+TEST(WriteUnderFreeName, TheCopyIsSyncedBeforeItIsClosed) {
+  ScratchDirectory directory("torvelix-new-file");
+  const std::string path = (directory.path() / "TEXT.ASM.save").string();
+  for (const char* what : {"the name free", "the name taken"}) {
+    SCOPED_TRACE(what);
+    ResetFileFaults();
+    std::string name;
+    std::string error;
+    ASSERT_TRUE(WriteUnderFreeName(path, "line\r\n", 0600, name, error)) << error;
+    EXPECT_EQ(LoggedFileCalls(), "open write fsync close open fsync close");
+  }
+  ResetFileFaults();
+}
+
 }  // namespace
