@@ -34,9 +34,9 @@ bool WriteImage(AtomicOutput& output, size_t size, std::string& error) {
 // before either replaces an old file, so a failure to write one leaves the
 // old pair as it was. The symbols take their place first: an emulator that
 // sees a new image then always has its symbols, and only a failed rename of
-// the image after the symbols' can part them, which is reported. An image can be assembled again, so
-// neither is forced to disk; the rename alone keeps a cut-short file from
-// ever taking the old one's place.
+// the image after the symbols' can part them, which is reported. An image
+// can be assembled again, so neither is forced to disk; the rename alone
+// keeps a cut-short file from ever taking the old one's place.
 struct OutputPair {
   AtomicOutput image;
   AtomicOutput symbols;
