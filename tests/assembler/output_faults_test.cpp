@@ -126,7 +126,7 @@ TEST_F(OutputFaultTest, InPlaceImageAndDeviceSymbolsAtAnyCall) {
   if (geteuid() != 0)
     GTEST_SKIP() << "a device node takes root";
   ScratchDirectory state("torvelix-state");
-  setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", state.path().string());
   std::string copy = RecoveryCopyPath("PROG.GB");
   ForEveryInjectedFault(
       AllFileCalls,
@@ -155,7 +155,6 @@ TEST_F(OutputFaultTest, InPlaceImageAndDeviceSymbolsAtAnyCall) {
           EXPECT_FALSE(OutputWriteFailed);
         }
       });
-  unsetenv("XDG_STATE_HOME");
 }
 
 // An image can be assembled again at any time, so neither file is forced

@@ -203,9 +203,8 @@ TEST_F(AtomicOutputTest, WritableFileInAClosedDirectoryIsWrittenInPlace) {
                                         fs::perms::others_exec);
   fs::create_directory(PathOf("state"));
   fs::permissions(PathOf("state"), fs::perms::all);
-  setenv("XDG_STATE_HOME", PathOf("state").c_str(), 1);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", PathOf("state"));
   EXPECT_EQ(SaveAsOrdinaryUser(PathOf("closed/OPEN.ASM")), 0);
-  unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(ReadFile("closed/OPEN.ASM"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("closed")), fs::directory_iterator()), 1);
 }

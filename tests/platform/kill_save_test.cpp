@@ -49,11 +49,7 @@ std::vector<std::string> EntriesOf(const fs::path& directory) {
 
 class KillSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directory(files);
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-  }
-  void TearDown() override { unsetenv("XDG_STATE_HOME"); }
+  void SetUp() override { fs::create_directory(files); }
 
   // The victim saves the file until it is killed, wait microseconds after
   // it says it starts saving.
@@ -138,6 +134,7 @@ class KillSaveTest : public ::testing::Test {
   const fs::path files = scratch.path() / "files";
   const fs::path state = scratch.path() / "state";
   const fs::path file = files / "SOURCE.ASM";
+  EnvironmentSetting stateHome{"XDG_STATE_HOME", state.string()};
 };
 
 TEST_F(KillSaveTest, ReplacingSaveWithUnnamedFiles) {

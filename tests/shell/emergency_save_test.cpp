@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "scratch_directory.h"
 #include "script_runner.h"
 
 namespace {
@@ -97,17 +99,18 @@ TEST(EmergencySaveTest, TheCopyLandsInTheFirstPlaceThatTakesIt) {
     Script script = SignalScript(SIGHUP, {KeyCode::Char('x')}, {{"sub/HELLO.ASM", "abc\r\n"}});
     script.arguments = {"sub/hello"};
     std::filesystem::path run;
+    std::optional<EnvironmentSetting> temporaryDirectory;
     script.prepare = [&](const std::filesystem::path& directory) {
       run = directory;
       if (!c.stateUsable)
         std::ofstream(directory / "state") << "in the way";
       if (c.temporaryUsable)
         std::filesystem::create_directory(directory / "tmp");
-      setenv("TMPDIR", (directory / "tmp").c_str(), 1);
+      temporaryDirectory.emplace("TMPDIR", (directory / "tmp").string());
       ASSERT_EQ(std::system(("chattr +i '" + (directory / "sub").string() + "'").c_str()), 0);
     };
     Ending ending = RunCapturingErrors(script);
-    unsetenv("TMPDIR");
+    temporaryDirectory.reset();
     std::system(("chattr -i '" + (run / "sub").string() + "'").c_str());
     ASSERT_TRUE(ending.result.ended);
     EXPECT_EQ(ending.result.exitCode, c.where.empty() ? 3 : 1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "scratch_directory.h"
 #include "script_runner.h"
 
 namespace {
@@ -19,7 +20,9 @@ Script WithRecoveryCopy(const std::string& copyText, std::initializer_list<KeyCo
   return script;
 }
 
+// The run's state directory is its folder "state".
 std::string CopyOf(const ScriptResult& result) {
+  EnvironmentSetting stateHome("XDG_STATE_HOME", (result.directory / "state").string());
   return RecoveryCopyPath((result.directory / "hello.asm").string());
 }
 

@@ -113,7 +113,7 @@ TEST_F(SourceFaultTest, LoadFailureAtAnyCallKeepsTheText) {
 // temporary file is left beside the file or in the state directory.
 TEST_F(SourceFaultTest, InPlaceSaveFailureAtAnyCallLeavesTheFileOrItsRecoveryCopy) {
   ScratchDirectory state("torvelix-state");
-  setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", state.path().string());
   std::string copy = RecoveryCopyPath(PathOf("HELLO.ASM"));
   bool boxShown = false;
   ForEveryInjectedFault(
@@ -154,7 +154,6 @@ TEST_F(SourceFaultTest, InPlaceSaveFailureAtAnyCallLeavesTheFileOrItsRecoveryCop
         }
         EXPECT_EQ(stateEntries, copyKept ? 1u : 0u);
       });
-  unsetenv("XDG_STATE_HOME");
 }
 
 // The hang-up copy at every failing call: the text lands whole in the
@@ -164,8 +163,8 @@ TEST_F(SourceFaultTest, InPlaceSaveFailureAtAnyCallLeavesTheFileOrItsRecoveryCop
 TEST_F(SourceFaultTest, EmergencyCopyFailureAtAnyCallFallsBackToTheNextPlace) {
   ScratchDirectory state("torvelix-state");
   ScratchDirectory temporary("torvelix-tmp");
-  setenv("XDG_STATE_HOME", state.path().c_str(), 1);
-  setenv("TMPDIR", temporary.path().c_str(), 1);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", state.path().string());
+  EnvironmentSetting temporaryDirectory("TMPDIR", temporary.path().string());
   auto filesUnder = [](const std::filesystem::path& root) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -208,8 +207,6 @@ TEST_F(SourceFaultTest, EmergencyCopyFailureAtAnyCallFallsBackToTheNextPlace) {
         }
         EXPECT_EQ(DirectoryEntries(), expectedEntries);
       });
-  unsetenv("TMPDIR");
-  unsetenv("XDG_STATE_HOME");
 }
 
 // The data reach the disk before the new file takes the old one's place,

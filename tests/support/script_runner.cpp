@@ -109,7 +109,7 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   result.directory = directory->path();
   result.directoryKeeper = directory;
   WriteStartingFiles(directory->path(), script.files);
-  setenv("XDG_STATE_HOME", (directory->path() / "state").c_str(), 1);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", (directory->path() / "state").string());
   std::string error;
   for (const ScriptFile& copy : script.recoveryCopies) {
     MakeStateDirectory(error);
