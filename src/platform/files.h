@@ -104,7 +104,6 @@ struct AtomicOutput {
   bool inPlace = false;         // writing over the old file itself
   bool device = false;          // a character device, written to directly
   bool isRecoveryCopy = false;  // never written in place itself
-  mode_t newFileMode = 0;       // for a file made new; 0: as the umask says
   std::string recoveryPath;     // the recovery copy kept after a failed write in place
   bool finished = false;        // complete under its hidden name, not yet renamed
   bool oldFileChanged = false;
