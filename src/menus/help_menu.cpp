@@ -1,12 +1,12 @@
 #include "menus/help_menu.h"
 
+#include <string>
 #include <string_view>
 
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 
 namespace {
@@ -32,25 +32,20 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
+    {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
     {2, 30, "Torvelix", BoxTextAttribute},
     {4, 34, "Version 0.70\xE1", BoxTextAttribute},
     {6, 28, "(c) 2026 Torvelix authors", BoxTextAttribute},
-    {8, 36, "All rights reserved.", BoxTextAttribute},
+    // Ends where the line above ends, clear of the frame.
+    {8, 33, "All rights reserved.", BoxTextAttribute},
 };
 
 // The boxes stand in the middle of the screen at either row count.
 int BoxTop() {
   return ScreenHeight == 25 ? 7 : 18;
-}
-
-void WaitForEnterOrEsc() {
-  KeyCode key;
-  do
-    key = GetKey();
-  while (!(key == KeyEnter || key == KeyEsc));
 }
 
 template <size_t N>
@@ -65,21 +60,17 @@ void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&li
 
 }  // namespace
 
-void HelpMenu() {
-  uint8_t result = RunMenuPullDown(58, " Help ", 59, HelpItems);
-  SessionState.PendingMenu = NoMenu;
-  switch (result) {
+std::string HelpMenuItems() {
+  return std::string(HelpItems);
+}
+
+void HelpMenuChoice(uint8_t item) {
+  switch (item) {
     case ItemExtraKeys:
       ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
       ShowInfoBox(25, 56, " About ", AboutLines);
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = ColorsMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = FileMenuNumber;
       break;
     default:
       break;

@@ -1,15 +1,13 @@
 #include "shell/event_loop.h"
 
 #include <string>
+#include <string_view>
 
 #include "assembler/assembler_screen.h"
-#include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
-#include "menus/colors_menu.h"
-#include "menus/file_menu.h"
-#include "menus/help_menu.h"
+#include "menus/desktop.h"
 #include "menus/help_viewer.h"
-#include "menus/misc_menu.h"
+#include "menus/menu_bar.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -20,15 +18,6 @@ namespace {
 
 constexpr uint8_t IndicatorAttribute = 0x1F;
 constexpr int IndicatorColumn = 7;
-
-struct MenuAccelerator {
-  KeyCode key;
-  uint8_t menu;
-};
-constexpr MenuAccelerator MenuAccelerators[] = {
-    {KeyAltF, FileMenuNumber},   {KeyAltM, MiscMenuNumber}, {KeyAltC, CompileMenuNumber},
-    {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
-};
 
 // The trailing double lines cover what is left of a longer indicator.
 void ShowPositionIndicator() {
@@ -47,32 +36,9 @@ void ShowEditCursor() {
 }
 
 void SelectAcceleratedMenu(const KeyCode& key) {
-  for (const MenuAccelerator& accelerator : MenuAccelerators)
-    if (key == accelerator.key)
-      SessionState.PendingMenu = accelerator.menu;
-}
-
-void OpenMenu(uint8_t menu) {
-  switch (menu) {
-    case FileMenuNumber:
-      FileMenu();
-      break;
-    case MiscMenuNumber:
-      MiscMenu();
-      break;
-    case CompileMenuNumber:
-      CompileMenu();
-      break;
-    case ColorsMenuNumber:
-      ColorsMenu();
-      break;
-    case HelpMenuNumber:
-      HelpMenu();
-      break;
-    default:
-      SessionState.PendingMenu = NoMenu;
-      break;
-  }
+  uint8_t menu = AcceleratedMenu(key);
+  if (menu != 0)
+    SessionState.PendingMenu = menu;
 }
 
 void SwitchScreen(const KeyCode& key) {
@@ -85,12 +51,45 @@ void SwitchScreen(const KeyCode& key) {
   }
 }
 
+constexpr std::string_view IndexTopic = "index";
+
+// A help message stays in the status line until the next key.
+bool StatusMessageShown = false;
+
+void SayInStatusLine(const std::string& text) {
+  ShowStatusMessage(text);
+  StatusMessageShown = true;
+}
+
+// The word's own topic first, then the topic of its kind; the one shown is
+// the topic Alt+F1 shows again. Without either the status line says why.
+void ShowHelpOrSayWhy(const std::string& topic) {
+  HelpOutcome outcome = ShowHelpTopic(topic);
+  if (outcome == HelpOutcome::NoTopic && !HelpKindTopic.empty()) {
+    outcome = ShowHelpTopic(HelpKindTopic);
+    if (outcome == HelpOutcome::Shown)
+      HelpTopic = HelpKindTopic;
+  }
+  HelpKindTopic.clear();
+  if (outcome == HelpOutcome::NoTopic)
+    SayInStatusLine("No help on " + topic);
+  else if (outcome == HelpOutcome::NoHelpFile)
+    SayInStatusLine("No help file: looked in " + HelpFilePlaces());
+}
+
 // The editor names the topic; the viewer belongs to the Help menu above it.
 void ShowRequestedHelp() {
   if (!SessionState.HelpRequested)
     return;
   SessionState.HelpRequested = 0;
-  ShowHelpTopic(HelpTopic);
+  ShowHelpOrSayWhy(HelpTopic);
+}
+
+// F1, which the status line offers on either screen, opens the index.
+void ShowHelpIndex() {
+  HelpTopic = IndexTopic;
+  HelpKindTopic.clear();
+  ShowHelpOrSayWhy(HelpTopic);
 }
 
 void HandleOneKey() {
@@ -98,6 +97,12 @@ void HandleOneKey() {
     ShowEditCursor();
   LastKey = GetKey();
   SetCursorShape(0);
+  if (StatusMessageShown) {
+    StatusMessageShown = false;
+    DrawStatusLine();
+  }
+  if (LastKey == KeyF1)
+    ShowHelpIndex();
   if (LastKey == KeyF2)
     SaveSource();
   SelectAcceleratedMenu(LastKey);
@@ -111,8 +116,8 @@ void HandleOneKey() {
 }  // namespace
 
 void RunPendingMenus() {
-  while (SessionState.PendingMenu != NoMenu)
-    OpenMenu(SessionState.PendingMenu);
+  while (SessionState.PendingMenu != 0)
+    OpenPendingMenu();
 }
 
 void MainLoop() {

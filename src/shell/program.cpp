@@ -77,12 +77,17 @@ void SetInitialState() {
   SessionState.OverwriteMode = 0;
 }
 
+// Set once ReadSettings has run: from then on an end from outside writes
+// the settings too.
+bool SettingsInUse = false;
+
 void SetUpWorkArea() {
   CachedPage = -1;
   ShowClearingBox();
   ClearStore();
   ClearSymbolTables();
   ReadSettings();
+  SettingsInUse = true;
   SetInitialState();
   SetScreenRows(SessionState.ScreenRows);
   LoadCustomFont();
@@ -128,14 +133,20 @@ void FreeExpandedMemory() {
 // A hang-up or termination would lose the changes not saved: they go into
 // a new file first, and the report follows the screen; the status tells
 // whether they were kept. Without changes the signal ends the program as
-// usual.
+// usual. The settings are kept as at a regular exit, once they have been
+// read: a file written before that would hold the defaults, not the
+// user's choice.
 void KeepChangesAndEnd(int) {
+  std::string settingsError;
+  bool settingsKept = !SettingsInUse || WriteSettings(settingsError);
   if (!SessionState.TextChanged)
     return;
   EmergencyCopyReport report = SaveEmergencyCopy();
   ActiveBackend().Close();
   for (const std::string& line : report.lines)
     WriteErrorLine(line);
+  if (!settingsKept)
+    WriteErrorLine("The settings could not be saved: " + settingsError);
   EndProgram(report.saved ? EndedWithChangesKeptCode : EndedWithChangesLostCode);
 }
 
@@ -159,6 +170,7 @@ void RunSession(int argc, char** argv) {
 
 int RunTorvelix(int argc, char** argv) {
   int code = 0;
+  SettingsInUse = false;
   SetEndRequestHandler(KeepChangesAndEnd);
   try {
     ActiveBackend().Open();
