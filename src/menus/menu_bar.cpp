@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/compile_menu.h"
 #include "menus/colors_menu.h"
 #include "menus/file_menu.h"
 #include "menus/help_menu.h"
@@ -12,6 +11,7 @@
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -45,6 +45,16 @@ void DrawMenuBarTitles() {
     PutText(menu.hotColumn, 1, HotLetterAttribute,
             menu.title.substr(menu.hotColumn - menu.titleColumn, 1));
   }
+}
+
+uint8_t MenuAtBarColumn(int column) {
+  for (uint8_t menu = 1; menu <= MenuCount; ++menu) {
+    const MenuBarEntry& entry = Menus[menu - 1];
+    if (column >= entry.titleColumn &&
+        column < entry.titleColumn + static_cast<int>(entry.title.size()))
+      return menu;
+  }
+  return 0;
 }
 
 uint8_t AcceleratedMenu(const KeyCode& key) {

@@ -22,6 +22,8 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ void SetUpWorkArea() {
   CachedPage = -1;
   ShowClearingBox();
   ClearStore();
-  ClearSymbolTables();
+  ClearCompilation(EditorCompilation);
   ReadSettings();
   SettingsInUse = true;
   SetInitialState();
@@ -94,7 +96,7 @@ void SetUpWorkArea() {
   SetBrightBackgrounds();
   DrawDesktop();
   if (FileExists(SourcePath))
-    LoadSource();
+    LoadWithProgress();
   DrawEditWindow();
   ShowLoadOutcome();
   OfferRecoveryCopy();
@@ -152,6 +154,7 @@ void KeepChangesAndEnd(int) {
 
 void RunSession(int argc, char** argv) {
   InitScreenToolkit();
+  ShowMappingFailuresOnAPlainScreen();
   InitEms();
   FillScreen(ConsoleAttribute, ' ');
   MemoryDialog();

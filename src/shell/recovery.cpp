@@ -15,6 +15,7 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/source_file.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool AskWhatToKeep(const std::string& copy) {
 void LoadRecoveryCopy(const std::string& copy) {
   std::string source = SourcePath;
   SourcePath = copy;
-  LoadSource();
+  LoadWithProgress();
   SourcePath = source;
   DrawEditWindow();
   ShowLoadOutcome();

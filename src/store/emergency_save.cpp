@@ -50,11 +50,9 @@ bool WriteAt(const Place& place, const std::string& text, std::string& written,
 std::string SavedText() {
   std::string text;
   int32_t last = FindLastUsedLine();
-  for (int32_t n = 1; n <= last; ++n) {
-    SourceLine line = ReadLine(n);
-    text += LineText(line).substr(0, LastTextColumn(line));
-    text += "\r\n";
-  }
+  char line[SavedLineBytes];
+  for (int32_t n = 1; n <= last; ++n)
+    text.append(line, FormatSavedLine(n, line));
   return text;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The store as a save writes it: lines 1 to the last used one, trailing
-// blanks removed, each ended by CR LF.
+// The store as a save writes it: lines 1 to the last used one, each as
+// FormatSavedLine makes it.
 std::string SavedText();
 
 // Where the text went, or that it is lost, and the lines that say why.

@@ -14,6 +14,7 @@
 #include "file_faults.h"
 #include "store/emergency_save.h"
 #include "store_fixture.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(SourceFaultTest, SaveFailureAtAnyCallKeepsFileAndText) {
         StoreLines(NewText);
         FillScreen(0x07, ' ');
       },
-      [&] { boxShown = StopsInABox(SaveSource); },
+      [&] { boxShown = StopsInABox(SaveWithProgress); },
       [&](const InjectedFault& fault, bool used) {
         ExpectOnlyTheSource();
         ExpectStored(NewText);
@@ -84,7 +85,7 @@ TEST_F(SourceFaultTest, LoadFailureAtAnyCallKeepsTheText) {
       },
       [&] {
         boxShown = StopsInABox([] {
-          LoadSource();
+          LoadWithProgress();
           ShowLoadOutcome();
         });
       },
@@ -127,7 +128,7 @@ TEST_F(SourceFaultTest, InPlaceSaveFailureAtAnyCallLeavesTheFileOrItsRecoveryCop
         StoreLines(NewText);
         FillScreen(0x07, ' ');
       },
-      [&] { boxShown = StopsInABox(SaveSource); },
+      [&] { boxShown = StopsInABox(SaveWithProgress); },
       [&](const InjectedFault& fault, bool used) {
         EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"HELLO.ASM", "OTHER.ASM"}));
         ExpectStored(NewText);
@@ -214,7 +215,7 @@ TEST_F(SourceFaultTest, EmergencyCopyFailureAtAnyCallFallsBackToTheNextPlace) {
 TEST_F(SourceFaultTest, SaveSyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
   WriteFile("HELLO.ASM", OldBytes);
   StoreLines(NewText);
-  SaveSource();
+  SaveWithProgress();
   EXPECT_EQ(LoggedFileCalls(), "open write fsync link close rename open fsync close");
   EXPECT_EQ(ReadFile("HELLO.ASM"), NewBytes);
 }
