@@ -324,3 +324,27 @@ TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file whose size says nothing (procfs gives 0) is read in pieces, as
+// the kernel hands them out, to its end: here the kernel's symbol table,
+// far longer than the first piece of the buffer.
+TEST_F(BatchAssembler, FileOfUnknownSizeIsReadWhole) {
+  const fs::path symbols = "/proc/kallsyms";
+  std::error_code error;
+  if (fs::file_size(symbols, error) != 0 || error)
+    GTEST_SKIP() << "no procfs symbol table of unknown size";
+  std::vector<std::string> lines = Lines(ReadText(symbols));
+  if (lines.size() <= 53760)
+    GTEST_SKIP() << "the symbol table has too few lines";
+  fs::create_symlink(symbols, directory_ / "K.ASM");
+  ProcessResult run = Assemble("K");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("The store holds 53760 lines: " + std::to_string(lines.size() - 53760) +
+                         " more lines were not loaded."),
+            std::string::npos)
+      << run.err;
+}
+
+}  // namespace
