@@ -28,8 +28,8 @@ class DebuggerTest : public ::testing::Test {
     if (!GameBoyCoreBuiltIn())
       GTEST_SKIP() << "built without the Game Boy core";
   }
-  EnvironmentSetting display{"DISPLAY", nullptr};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
+  EnvironmentSetting display{"DISPLAY", std::nullopt};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
 };
 
 void GoToLine(Script& script, int line) {

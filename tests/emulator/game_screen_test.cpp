@@ -18,9 +18,9 @@ class GameScreenTest : public ::testing::Test {
     if (!GameBoyCoreBuiltIn())
       GTEST_SKIP() << "built without the Game Boy core";
   }
-  EnvironmentSetting display{"DISPLAY", nullptr};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
-  EnvironmentSetting emulator{"TORVELIX_EMULATOR", nullptr};
+  EnvironmentSetting display{"DISPLAY", std::nullopt};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
+  EnvironmentSetting emulator{"TORVELIX_EMULATOR", std::nullopt};
 };
 
 PixelCell CellOfFrame(int column, int row) {
@@ -138,8 +138,8 @@ namespace {
 TEST(WithoutCoreTest, CtrlF9AndAlt3SayThereIsNoCore) {
   if (GameBoyCoreBuiltIn())
     GTEST_SKIP() << "built with the Game Boy core";
-  EnvironmentSetting display{"DISPLAY", nullptr};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
+  EnvironmentSetting display{"DISPLAY", std::nullopt};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
   for (const KeyCode& key : {KeyCtrlF9, KeyAlt3, KeyF7}) {
     ScriptResult result = RunScript(StartedOnSprite({key}));
     ASSERT_FALSE(result.ended);

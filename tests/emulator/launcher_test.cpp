@@ -64,7 +64,7 @@ constexpr std::string_view RecordingEmulator =
 class LaunchTest : public ::testing::Test {
  protected:
   EnvironmentSetting display{"DISPLAY", ":77"};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
   EnvironmentSetting marker{"TORVELIX_TEST_MARKER", "kept"};
 };
 

@@ -2,13 +2,13 @@
 // backend, with the environment that decides how Ctrl+F9 runs it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/headless_backend.h"
+#include "scratch_directory.h"
 #include "script_runner.h"
 
 inline std::string ExampleFile(const std::string& name) {
@@ -32,34 +32,6 @@ inline void AddFrames(Script& script, int frames) {
   for (int i = 0; i < frames; ++i)
     script.keys.push_back(NoKeyInTime);
 }
-
-// Sets the variables for one test and puts them back after it.
-class EnvironmentSetting {
- public:
-  EnvironmentSetting(const char* name, const char* value) : name_(name) {
-    const char* before = std::getenv(name);
-    if (before != nullptr)
-      before_ = before;
-    hadValue_ = before != nullptr;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvironmentSetting() {
-    if (hadValue_)
-      setenv(name_.c_str(), before_.c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  EnvironmentSetting(const EnvironmentSetting&) = delete;
-  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
- private:
-  std::string name_;
-  std::string before_;
-  bool hadValue_ = false;
-};
 
 // Every row of the page as one text, to look for a message anywhere.
 inline std::string PageText(const ScriptResult& result) {

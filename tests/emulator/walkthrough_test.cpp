@@ -16,8 +16,8 @@ class WalkthroughTest : public ::testing::Test {
     if (!GameBoyCoreBuiltIn())
       GTEST_SKIP() << "built without the Game Boy core";
   }
-  EnvironmentSetting display{"DISPLAY", nullptr};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", nullptr};
+  EnvironmentSetting display{"DISPLAY", std::nullopt};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
 
   // Runs the keys so far and keeps the result.
   ScriptResult& Run() {
