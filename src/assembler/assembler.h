@@ -56,7 +56,8 @@ inline bool IsSameName(const std::string& stored, std::string_view name) {
 struct LabelOperandEntry {
   int32_t line = 0;
   uint16_t opcodeAddress = 0;
-  TokenText operand;  // "@" and the name
+  TokenText operand;      // "@" and the name
+  bool relative = false;  // one byte, the offset from the address after it
 };
 constexpr int LabelOperandSlots = RomSize;
 extern LabelOperandEntry LabelOperands[LabelOperandSlots];
@@ -79,6 +80,10 @@ void ClearSymbolTables();
 // ConstantTable itself calls IndexConstants afterwards.
 const ConstantEntry* FindConstant(std::string_view name);
 void IndexConstants();
+// The constant a reference names when it has the wanted size (1 byte, 2
+// word); otherwise nullptr, and the line has its message: the name is too
+// long to be stored, not defined, or of the other size.
+const ConstantEntry* ConstantOfSize(std::string_view name, uint8_t size);
 // Empties the tables, the image, the messages and the output state, and
 // compiles from the store again, for tests.
 void ResetAssembler();

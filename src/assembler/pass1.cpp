@@ -134,14 +134,27 @@ void SetOrigin() {
   }
 }
 
+// A constant item of a data list, emitted when it has the list's size.
+void EmitConstantItem(const Token& entry, bool words) {
+  const ConstantEntry* constant = ConstantOfSize(entry.text, words ? 2 : 1);
+  if (constant == nullptr)
+    return;
+  EmitByte(LocationCounter, static_cast<uint8_t>(constant->value), UsageUsed, true);
+  if (words)
+    EmitByte(LocationCounter, static_cast<uint8_t>(constant->value >> 8), UsageUsed, true);
+}
+
 // Data lists alternate items and commas from entry 2 on.
 void EmitDataList(bool words) {
   for (int k = 2; k <= TokenCount; ++k) {
     const Token& entry = TokenTable[k];
+    bool isConstant = entry.kind == CodeConstant;
     bool isItem = words ? entry.kind == CodeHexWord : IsByteLiteral(entry.kind);
     bool isComma = entry.text == ",";
     if (k % 2 == 0) {
-      if (isItem && words) {
+      if (isConstant) {
+        EmitConstantItem(entry, words);
+      } else if (isItem && words) {
         EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
         EmitByte(LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed, true);
       } else if (isItem) {
@@ -152,8 +165,36 @@ void EmitDataList(bool words) {
     } else if (!isComma) {
       AddLineMessage(": [,] expected.");
     }
-    if (!isComma && !isItem)
+    if (!isComma && !isItem && !isConstant)
       AddLineMessage(": Error found.");
+  }
+}
+
+// Pixel rows alternate with commas like a data list; a line with any fault
+// emits nothing.
+bool PixelRowsAreWellFormed() {
+  bool wellFormed = TokenCount >= 2 && !TokenDroppedUnknown;
+  for (int k = 2; k <= TokenCount; ++k) {
+    const Token& entry = TokenTable[k];
+    if (k % 2 == 0 && entry.kind != CodePixelRow) {
+      AddLineMessage(": Pixel row expected.");
+      wellFormed = false;
+    } else if (k % 2 == 1 && entry.kind != KindComma) {
+      AddLineMessage(": [,] expected.");
+      wellFormed = false;
+    }
+  }
+  if (TokenCount < 2)
+    AddLineMessage(": Pixel row expected.");
+  return wellFormed;
+}
+
+void EmitPixelRows() {
+  if (!PixelRowsAreWellFormed())
+    return;
+  for (int k = 2; k <= TokenCount; k += 2) {
+    EmitByte(LocationCounter, static_cast<uint8_t>(TokenTable[k].value), UsageUsed, true);
+    EmitByte(LocationCounter, static_cast<uint8_t>(TokenTable[k].value >> 8), UsageUsed, true);
   }
 }
 
@@ -220,6 +261,7 @@ constexpr Directive Directives[] = {
     {".db", [] { EmitDataList(false); }},
     {".dw", [] { EmitDataList(true); }},
     {".dt", EmitText},
+    {".dp", EmitPixelRows},
 };
 
 constexpr bool DirectivesFollowTheAnalyzer() {
@@ -246,7 +288,8 @@ void RecordLabelOperand(int32_t number) {
   const Token* operand = LabelOperand();
   if (operand == nullptr || LabelOperandCount == LabelOperandSlots)
     return;
-  LabelOperands[LabelOperandCount++] = {number, LocationCounter, operand->text};
+  LabelOperands[LabelOperandCount++] = {number, LocationCounter, operand->text,
+                                        LineJumpsRelative()};
 }
 
 void WritePendingPrefix() {
@@ -275,11 +318,15 @@ void HandleLine(int32_t number) {
     LineRecognised = true;
   if (TokenOverflow)
     AddLineMessage(": Too many stuff on line.");
+
   if (TokenTable[1].kind == CodeLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {
     HandleInstruction();
   }
+  // A line of one unrecognised word has its "No code found" message.
+  if (TokenDroppedUnknown && TokenCount > 0)
+    AddLineMessage(": Unrecognised word at end of line.");
   if (!LineRecognised)
     AddLineMessage(": No code found/error.");
 }
@@ -307,6 +354,23 @@ void CheckTokenLimit(int limit) {
 const ConstantEntry* FindConstant(std::string_view name) {
   uint16_t entry = ConstantSlot(name);
   return entry != 0 ? &ConstantTable[entry] : nullptr;
+}
+
+const ConstantEntry* ConstantOfSize(std::string_view name, uint8_t size) {
+  if (name.size() > SymbolNameWidth) {
+    AddLineMessage(": Name longer than 21 characters.");
+    return nullptr;
+  }
+  const ConstantEntry* constant = FindConstant(name);
+  if (constant == nullptr) {
+    AddLineMessage(": Constant name not found.");
+    return nullptr;
+  }
+  if (constant->size != size) {
+    AddLineMessage(size == 1 ? ": Constant must be a Byte." : ": Constant must be a Word.");
+    return nullptr;
+  }
+  return constant;
 }
 
 void IndexConstants() {

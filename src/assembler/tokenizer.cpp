@@ -1,5 +1,6 @@
 #include "assembler/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/analyzer.h"
@@ -8,6 +9,7 @@
 Token TokenTable[TokenSlots + 1];
 int TokenCount = 0;
 bool TokenOverflow = false;
+bool TokenDroppedUnknown = false;
 
 namespace {
 
@@ -36,6 +38,20 @@ int SkipBlankCodes(int column) {
       return found;
   }
   return GuardColumn + 1;
+}
+
+// Eight pixels of the digits 0 to 3, the leftmost first: the low bit plane
+// in the low byte, the high one in the high byte, the leftmost pixel in
+// bit 7 of each, as tile memory holds a row.
+uint16_t ParsePixelRow(std::string_view digits) {
+  unsigned low = 0;
+  unsigned high = 0;
+  for (char digit : digits) {
+    unsigned pixel = static_cast<unsigned>(digit - '0');
+    low = low << 1 | (pixel & 1);
+    high = high << 1 | pixel >> 1;
+  }
+  return static_cast<uint16_t>(low | high << 8);
 }
 
 // from holds at most TokenTextWidth characters: the callers cut it.
@@ -95,6 +111,25 @@ struct TokenWriter {
       token->value = value;
       token->listed = -1;
     }
+  }
+
+  // A named memory operand keeps only its name, "!" or "@" included and
+  // upper-cased, the way a constant or a label reference is written.
+  int AddNamedAddress(int first, uint8_t code) {
+    int after = first;
+    while (after <= LineWidth && ColumnCode[after] == code)
+      ++after;
+    int kept = std::min(after - first - 2, TokenTextWidth);
+    if (Token* token = Slot(next)) {
+      SetText(token->text, Columns(first + 1, kept));
+      for (int i = 0; i < kept; ++i)
+        token->text.chars[i] = UpperCased(token->text.chars[i]);
+      token->kind = code;
+      token->value = 0;
+      token->listed = -1;
+    }
+    Counted(code);
+    return after;
   }
 
   // Returns the column after the run; column 78 never joins it.
@@ -163,6 +198,23 @@ int TokenizeLine(const SourceLine& text) {
       case CodeIndirectDE:
         column = writer.AddFixed(column, 4, code, 0);
         break;
+      case CodeIndirectC:
+      case CodeStackPlus:
+        column = writer.AddFixed(column, 3, code, 0);
+        break;
+      case CodeIncrementHL:
+      case CodeDecrementHL:
+        column = writer.AddFixed(column, 5, code, 0);
+        break;
+      case CodeConstantAddress:
+      case CodeLabelAddress:
+        column = writer.AddNamedAddress(column, code);
+        break;
+      case CodeBitOperandHL:
+        writer.Add("[HL].b", code, 0);
+        writer.AddBitNumber(ParseDecByte(writer.Columns(column + 5, 1)));
+        column += 6;
+        break;
       case CodePairBC:
       case CodePairDE:
       case CodePairHL:
@@ -182,6 +234,9 @@ int TokenizeLine(const SourceLine& text) {
         break;
       case CodeBinByte:
         column = writer.AddFixed(column, 9, code, ParseBinByte(writer.Columns(column, 8)));
+        break;
+      case CodePixelRow:
+        column = writer.AddFixed(column, 8, code, ParsePixelRow(writer.Columns(column, 8)));
         break;
       case CodeHexWord:
         column = writer.AddFixed(column, 5, code, ParseHexWord(writer.Columns(column, 4)));
@@ -220,7 +275,9 @@ int TokenizeLine(const SourceLine& text) {
   int count = writer.next - 1;
   // A single unrecognised word at the end of a line is not counted; two or
   // more in a row all are.
-  if (count > 0 && writer.lastKind == KindUnknown && writer.kindBeforeLast != KindUnknown)
+  TokenDroppedUnknown =
+      count > 0 && writer.lastKind == KindUnknown && writer.kindBeforeLast != KindUnknown;
+  if (TokenDroppedUnknown)
     --count;
   TokenOverflow = count > TokenSlots;
   TokenCount = TokenOverflow ? TokenSlots : count;
@@ -251,5 +308,6 @@ int TokenDirectiveNumber(const Token& token) {
 void ClearTokenTable() {
   ClearEntriesAfter(0);
   TokenOverflow = false;
+  TokenDroppedUnknown = false;
   TokenCount = 0;
 }

@@ -55,6 +55,9 @@ extern int TokenCount;
 // Set when the line held more tokens than the table: TokenCount then stops
 // at TokenSlots and the tokens beyond are not kept.
 extern bool TokenOverflow;
+// Set when the line ended in one unrecognised word, which TokenCount leaves
+// out (its entry stays filled).
+extern bool TokenDroppedUnknown;
 
 // Reads the ColumnCode that AnalyzeLine just left for this same line.
 int TokenizeLine(const SourceLine& text);

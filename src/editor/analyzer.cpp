@@ -71,7 +71,7 @@ constexpr bool SeparatesListedWords(uint64_t multiplier) {
 // repeat on every build. A change of the word lists that makes two words
 // share a slot stops the build here: try further multipliers with
 // SeparatesListedWords and put the first that passes here.
-constexpr uint64_t Multiplier = 0xF5EBD019D5AA5CA9;
+constexpr uint64_t Multiplier = 0xDA298ED49B69F527;
 static_assert(SeparatesListedWords(Multiplier), "two listed words share a hash slot");
 
 struct ListedWord {
@@ -323,13 +323,44 @@ ShapeMatch Address(const char* s) {
   return {ClassAddress, std::string_view(s + 1, 2) == "FF" ? CodeHighAddress : CodeAddress};
 }
 
-// A shape needs a delimiter on both sides, so it covers a whole run and the
-// run's length picks the shapes to try. Where two shapes share a length they
-// are tried in the order of the shape table: hexadecimal byte (1), decimal
-// byte (2), binary byte (3), hexadecimal word (4), decimal word (5), binary
-// word (6), register (7), pair (8), indirect pair (9), bit operand (10),
-// address (11).
-ShapeMatch MatchShape(const char* s, int length) {
+bool IsPixelDigit(uint8_t c) {
+  return c >= '0' && c <= '3';
+}
+ShapeMatch PixelRow(const char* s) {
+  if (AllOf(s, 8, IsPixelDigit))
+    return {ClassValue, CodePixelRow};
+  return {};
+}
+ShapeMatch IndirectC(const char* s) {
+  if (std::string_view(s, 3) == "[C]")
+    return {ClassAddress, CodeIndirectC};
+  return {};
+}
+ShapeMatch StepHL(const char* s) {
+  std::string_view text(s, 5);
+  if (text == "[HL+]")
+    return {ClassAddress, CodeIncrementHL};
+  if (text == "[HL-]")
+    return {ClassAddress, CodeDecrementHL};
+  return {};
+}
+ShapeMatch BitOperandHL(const char* s) {
+  if (std::string_view(s, 5) == "[HL]." && s[5] >= '0' && s[5] <= '7')
+    return {ClassRegister, CodeBitOperandHL};
+  return {};
+}
+// "[!name]" or "[@name]": a memory operand named by a constant or a label.
+ShapeMatch NamedAddress(const char* s, int length) {
+  if (length < 4 || s[0] != '[' || s[length - 1] != ']')
+    return {};
+  if (s[1] == '!')
+    return {ClassAddress, CodeConstantAddress};
+  if (s[1] == '@')
+    return {ClassAddress, CodeLabelAddress};
+  return {};
+}
+
+ShapeMatch MatchFixedLength(const char* s, int length) {
   switch (length) {
     case 1:
       return Register(s);
@@ -338,17 +369,25 @@ ShapeMatch MatchShape(const char* s, int length) {
     case 3:
       if (ShapeMatch match = HexByte(s); match.Found())
         return match;
-      return BitOperand(s);
+      if (ShapeMatch match = BitOperand(s); match.Found())
+        return match;
+      return IndirectC(s);
     case 4:
       if (ShapeMatch match = DecByte(s); match.Found())
         return match;
       return IndirectPair(s);
     case 5:
-      return HexWord(s);
+      if (ShapeMatch match = HexWord(s); match.Found())
+        return match;
+      return StepHL(s);
     case 6:
-      return DecWord(s);
+      if (ShapeMatch match = DecWord(s); match.Found())
+        return match;
+      return BitOperandHL(s);
     case 7:
       return Address(s);
+    case 8:
+      return PixelRow(s);
     case 9:
       return BinByte(s);
     case 17:
@@ -358,12 +397,45 @@ ShapeMatch MatchShape(const char* s, int length) {
   }
 }
 
+// A shape needs a delimiter on both sides, so it covers a whole run and the
+// run's length picks the shapes to try. Where two shapes share a length they
+// are tried in the order of the shape table: hexadecimal byte (1), decimal
+// byte (2), binary byte (3), hexadecimal word (4), decimal word (5), binary
+// word (6), register (7), pair (8), indirect pair (9), bit operand (10),
+// address (11).
+// The shapes of the first table, then the named memory operands, whose
+// length is the name's.
+ShapeMatch MatchShape(const char* s, int length) {
+  if (ShapeMatch match = MatchFixedLength(s, length); match.Found())
+    return match;
+  return NamedAddress(s, length);
+}
+
+// "SP+" and the offset written straight after it are two tokens: the
+// offset's run starts after the "+".
+void SplitStackOffsets(const WorkingCopy& line, RunList& list) {
+  for (int i = 0; i < list.count; ++i) {
+    Run& run = list.runs[i];
+    if (run.after - run.first <= 3 || std::string_view(line.data() + run.first, 3) != "SP+")
+      continue;
+    if (!IsDelimiterCode(ColumnCode[run.first - 1]))
+      continue;
+    Claim(run.first, 3, ClassRegister, CodeStackPlus);
+    run.first += 3;
+  }
+}
+
+// Where a run starts after a delimiter, or right after a "SP+".
+bool StartsToken(uint8_t codeBefore) {
+  return IsDelimiterCode(codeBefore) || codeBefore == CodeStackPlus;
+}
+
 // The delimiter test reads codes: a run after a string's closing quote or
 // before its opening quote is no token.
 void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
   for (int i = 0; i < list.count; ++i) {
     const Run& run = list.runs[i];
-    if (!IsDelimiterCode(ColumnCode[run.first - 1]) || !IsDelimiterCode(ColumnCode[run.after]))
+    if (!StartsToken(ColumnCode[run.first - 1]) || !IsDelimiterCode(ColumnCode[run.after]))
       continue;
     int length = run.after - run.first;
     ShapeMatch match = MatchShape(line.data() + run.first, length);
@@ -403,7 +475,8 @@ void MarkWords(const WorkingCopy& line, const RunList& list) {
   for (int i = 0; i < list.count; ++i) {
     const Run& run = list.runs[i];
     char before = line[run.first - 1];
-    if (ColumnClass[run.first] != ClassError || (before != ' ' && before != ','))
+    bool afterStackPlus = ColumnCode[run.first - 1] == CodeStackPlus;
+    if (ColumnClass[run.first] != ClassError || (before != ' ' && before != ',' && !afterStackPlus))
       continue;
     ClassifyWord(std::string_view(line.data() + run.first, run.after - run.first), run.first);
   }
@@ -457,6 +530,7 @@ void AnalyzeLine(const SourceLine& text) {
   int last = comment != 0 ? comment - 1 : LastColumn(end);
   LastCodedColumn = last;
   RunList runs = MarkSeparators(line, start, last, span);
+  SplitStackOffsets(line, runs);
   MarkFixedShapes(line, runs);
   MarkWords(line, runs);
 }

@@ -213,8 +213,8 @@ TEST_F(CompileSourceTest, FullSymbolTablesAreReported) {
 TEST_F(CompileSourceTest, LongNamesAreStoredCut) {
   std::string name(25, 'N');
   Compile({name + ":", "  jmp @" + name});
-  // a reference by the full name never equals the stored one
-  EXPECT_EQ(Messages(), std::vector<std::string>{"   2: Label name not found."});
+  // a reference by the full name could never equal the stored one
+  EXPECT_EQ(Messages(), std::vector<std::string>{"   2: Name longer than 21 characters."});
   EXPECT_EQ(LabelTable[1].name, std::string(21, 'N'));
 
   // names equal in their stored characters are one name, whatever follows
