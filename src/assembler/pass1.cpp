@@ -171,10 +171,13 @@ void EmitDataList(bool words) {
 }
 
 // Pixel rows alternate with commas like a data list; a line with any fault
-// emits nothing.
+// emits nothing. A misshapen last row is an unrecognised word, which this
+// message names better.
 bool PixelRowsAreWellFormed() {
-  bool wellFormed = TokenCount >= 2 && !TokenDroppedUnknown;
-  for (int k = 2; k <= TokenCount; ++k) {
+  int last = TokenDroppedUnknown ? TokenCount + 1 : TokenCount;
+  TokenDroppedUnknown = false;
+  bool wellFormed = last >= 2;
+  for (int k = 2; k <= last; ++k) {
     const Token& entry = TokenTable[k];
     if (k % 2 == 0 && entry.kind != CodePixelRow) {
       AddLineMessage(": Pixel row expected.");
@@ -184,7 +187,7 @@ bool PixelRowsAreWellFormed() {
       wellFormed = false;
     }
   }
-  if (TokenCount < 2)
+  if (last < 2)
     AddLineMessage(": Pixel row expected.");
   return wellFormed;
 }
