@@ -321,7 +321,6 @@ void HandleLine(int32_t number) {
     LineRecognised = true;
   if (TokenOverflow)
     AddLineMessage(": Too many stuff on line.");
-
   if (TokenTable[1].kind == CodeLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {

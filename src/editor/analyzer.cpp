@@ -360,6 +360,13 @@ ShapeMatch NamedAddress(const char* s, int length) {
   return {};
 }
 
+// A shape needs a delimiter on both sides, so it covers a whole run and the
+// run's length picks the shapes to try. Where two shapes share a length they
+// are tried in the order of the shape table: hexadecimal byte (1), decimal
+// byte (2), binary byte (3), hexadecimal word (4), decimal word (5), binary
+// word (6), register (7), pair (8), indirect pair (9), bit operand (10),
+// address (11); the shapes of the rest of the CPU ([C], [HL+], [HL-],
+// [HL].b, pixel rows) after the older ones of their length.
 ShapeMatch MatchFixedLength(const char* s, int length) {
   switch (length) {
     case 1:
@@ -397,13 +404,7 @@ ShapeMatch MatchFixedLength(const char* s, int length) {
   }
 }
 
-// A shape needs a delimiter on both sides, so it covers a whole run and the
-// run's length picks the shapes to try. Where two shapes share a length they
-// are tried in the order of the shape table: hexadecimal byte (1), decimal
-// byte (2), binary byte (3), hexadecimal word (4), decimal word (5), binary
-// word (6), register (7), pair (8), indirect pair (9), bit operand (10),
-// address (11).
-// The shapes of the first table, then the named memory operands, whose
+// The fixed shapes, then the named memory operands, whose
 // length is the name's.
 ShapeMatch MatchShape(const char* s, int length) {
   if (ShapeMatch match = MatchFixedLength(s, length); match.Found())
