@@ -112,11 +112,11 @@ SizedValue WordValue(const Token& operand) {
 Token AddressOperand(const Token& operand) {
   if (operand.kind != CodeConstantAddress)
     return operand;
-  Token address = operand;
   // A constant that does not fit stays a kind no form takes.
   SizedValue value = ConstantValue(operand, 2);
   if (value.fit != Fit::Taken)
-    return address;
+    return operand;
+  Token address = operand;
   address.kind = value.value >= 0xFF00 ? CodeHighAddress : CodeAddress;
   address.value = value.value;
   return address;
