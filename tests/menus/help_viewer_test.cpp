@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "menu_script.h"
+#include "platform/headless_backend.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -182,6 +186,29 @@ TEST(HelpViewerTest, AtFiftyRowsTheWindowIsTallerAndTheTopicCut) {
 
 // Outside the scripted runs, the help file is looked for beside the running
 // program and in the data directory of the installation prefix.
+// When /proc/self/exe cannot be read the program's directory is unknown:
+// no installation is looked for around the current directory instead.
+TEST(HelpViewerTest, WithTheProgramsPathUnknownTheInstalledDataIsNext) {
+  ScratchDirectory outer("torvelix-help");
+  auto write = [&](const std::string& where) {
+    std::filesystem::create_directories(outer.path() / where);
+    std::ofstream(outer.path() / where / "TORVELIX.HLP", std::ios::binary)
+        << "[topic] \"mov\"\r\nfrom " << where << "\r\n[end]\r\n";
+  };
+  write("share/torvelix");
+  write("installed");
+  std::filesystem::create_directory(outer.path() / "bin");
+  DirectoryChange change(outer.path() / "bin");
+  ResetAllSubsystems();
+  HelpFileLocations = {"", (outer.path() / "installed").string()};
+  HeadlessBackend backend;
+  UseBackend(&backend);
+  EXPECT_THROW(ShowHelpTopic("mov"), ScriptExhausted);
+  UseBackend(nullptr);
+  EXPECT_EQ(ScreenRowText(4), ViewerRow("from installed"));
+  ResetHelpFileLocations();
+}
+
 TEST(HelpViewerTest, DefaultLocationsAreTheProgramsDirectoryAndTheInstalledData) {
   ResetHelpFileLocations();
   EXPECT_EQ(HelpFileLocations.besideProgram, std::string(TORVELIX_BINARY_DIR) + "/tests");

@@ -46,6 +46,9 @@ TEST(Presenter, AttributesMapToTerminalStyles) {
       {0x1F, true, 0, {7, 0, true}},
       {0x87, false, 0, {7, 0, false, true}},
       {0x07, true, 0, {7, 0}},
+      // Light grey is the desktop's text, dark grey a highlight's.
+      {0x17, true, 0, {7, 0}},
+      {0x18, true, 0, {7, 0, true, false, true}},
   };
   for (const StyleCase& c : cases) {
     EXPECT_EQ(Describe(StyleForAttribute(c.attribute, c.brightBackgrounds, c.colourCount)),
