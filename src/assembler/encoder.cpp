@@ -107,19 +107,18 @@ SizedValue WordValue(const Token& operand) {
   return {};
 }
 
-// A memory operand named by a constant reads as the address literal of its
-// value, high page included.
-Token AddressOperand(const Token& operand) {
+// A memory operand named by a constant becomes the address literal of its
+// value, high page included, in the table itself: the forms then take it
+// as they take the literal. A constant that does not fit stays a kind no
+// form takes.
+void ResolveConstantAddress(Token& operand) {
   if (operand.kind != CodeConstantAddress)
-    return operand;
-  // A constant that does not fit stays a kind no form takes.
+    return;
   SizedValue value = ConstantValue(operand, 2);
   if (value.fit != Fit::Taken)
-    return operand;
-  Token address = operand;
-  address.kind = value.value >= 0xFF00 ? CodeHighAddress : CodeAddress;
-  address.value = value.value;
-  return address;
+    return;
+  operand.kind = value.value >= 0xFF00 ? CodeHighAddress : CodeAddress;
+  operand.value = value.value;
 }
 
 void Accept(int limit) {
@@ -371,8 +370,10 @@ bool EncodeMoveToMemory(const Token& target, const Token& source) {
 void EncodeMove() {
   // "mov HL,SP+n" has the offset as a fifth token.
   Accept(Operand2().kind == CodeStackPlus ? 5 : 4);
-  const Token target = AddressOperand(Operand1());
-  const Token source = AddressOperand(Operand2());
+  ResolveConstantAddress(TokenTable[2]);
+  ResolveConstantAddress(TokenTable[4]);
+  const Token& target = Operand1();
+  const Token& source = Operand2();
   if (target.kind > CodeHighAddress)
     AddLineMessage(": Reg/[Reg16]/[xxxxh] expected.");
   if (Separator().text != ",")

@@ -331,21 +331,27 @@ ShapeMatch PixelRow(const char* s) {
     return {ClassValue, CodePixelRow};
   return {};
 }
+// These shapes are tried on every mnemonic and label of their length, so
+// they test characters, not texts.
 ShapeMatch IndirectC(const char* s) {
-  if (std::string_view(s, 3) == "[C]")
+  if (s[0] == '[' && s[1] == 'C' && s[2] == ']')
     return {ClassAddress, CodeIndirectC};
   return {};
 }
+bool StartsWithBracketedHL(const char* s) {
+  return s[0] == '[' && s[1] == 'H' && s[2] == 'L';
+}
 ShapeMatch StepHL(const char* s) {
-  std::string_view text(s, 5);
-  if (text == "[HL+]")
+  if (!StartsWithBracketedHL(s) || s[4] != ']')
+    return {};
+  if (s[3] == '+')
     return {ClassAddress, CodeIncrementHL};
-  if (text == "[HL-]")
+  if (s[3] == '-')
     return {ClassAddress, CodeDecrementHL};
   return {};
 }
 ShapeMatch BitOperandHL(const char* s) {
-  if (std::string_view(s, 5) == "[HL]." && s[5] >= '0' && s[5] <= '7')
+  if (StartsWithBracketedHL(s) && s[3] == ']' && s[4] == '.' && s[5] >= '0' && s[5] <= '7')
     return {ClassRegister, CodeBitOperandHL};
   return {};
 }
@@ -414,30 +420,22 @@ ShapeMatch MatchShape(const char* s, int length) {
 
 // "SP+" and the offset written straight after it are two tokens: the
 // offset's run starts after the "+".
-void SplitStackOffsets(const WorkingCopy& line, RunList& list) {
+[[gnu::noinline]] void SplitStackOffset(Run& run) {
+  Claim(run.first, 3, ClassRegister, CodeStackPlus);
+  run.first += 3;
+}
+
+bool StartsWithStackPlus(const char* s, int length) {
+  return length > 3 && s[0] == 'S' && s[1] == 'P' && s[2] == '+';
+}
+
+void MarkFixedShapes(const WorkingCopy& line, RunList& list) {
   for (int i = 0; i < list.count; ++i) {
     Run& run = list.runs[i];
-    if (run.after - run.first <= 3 || std::string_view(line.data() + run.first, 3) != "SP+")
+    if (!IsDelimiterCode(ColumnCode[run.first - 1]) || !IsDelimiterCode(ColumnCode[run.after]))
       continue;
-    if (!IsDelimiterCode(ColumnCode[run.first - 1]))
-      continue;
-    Claim(run.first, 3, ClassRegister, CodeStackPlus);
-    run.first += 3;
-  }
-}
-
-// Where a run starts after a delimiter, or right after a "SP+".
-bool StartsToken(uint8_t codeBefore) {
-  return IsDelimiterCode(codeBefore) || codeBefore == CodeStackPlus;
-}
-
-// The delimiter test reads codes: a run after a string's closing quote or
-// before its opening quote is no token.
-void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
-  for (int i = 0; i < list.count; ++i) {
-    const Run& run = list.runs[i];
-    if (!StartsToken(ColumnCode[run.first - 1]) || !IsDelimiterCode(ColumnCode[run.after]))
-      continue;
+    if (StartsWithStackPlus(line.data() + run.first, run.after - run.first))
+      SplitStackOffset(run);
     int length = run.after - run.first;
     ShapeMatch match = MatchShape(line.data() + run.first, length);
     if (match.Found())
@@ -531,7 +529,6 @@ void AnalyzeLine(const SourceLine& text) {
   int last = comment != 0 ? comment - 1 : LastColumn(end);
   LastCodedColumn = last;
   RunList runs = MarkSeparators(line, start, last, span);
-  SplitStackOffsets(line, runs);
   MarkFixedShapes(line, runs);
   MarkWords(line, runs);
 }
