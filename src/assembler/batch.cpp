@@ -17,12 +17,13 @@
 namespace {
 
 constexpr std::string_view UsageText =
-    "usage: torvelix-asm [--bin] [-v] NAME\n"
+    "usage: torvelix-asm [--bin] [-v] [--] NAME\n"
     "Assembles NAME.ASM (NAME given without .ASM) into NAME.GB, a 32 KB\n"
     "GamePak image, exactly as the editor's Compile menu does, and NAME.sym,\n"
     "the labels' addresses for an emulator's debugger.\n"
     "  --bin   compile as subroutine: NAME.BIN, the raw code from 0000h\n"
     "  -v      print the compilation's status texts\n"
+    "  --      take the next argument as NAME even if it begins with a dash\n"
     "  --help  print this text\n"
     "Messages go to stderr, one a line. Exit status: 0 the files were written,\n"
     "1 the source has messages, 2 a wrong command line or a file error.\n";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/analyzer.h"
 #include "editor/edit_window.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
@@ -218,11 +219,11 @@ void TypeCharacter(uint8_t character) {
 }
 
 void HelpOnWord() {
-  if (ReadChar(CurrentLine(), CursorColumn) != ' ')
-    TopicSearch();
+  TopicSearch();
 }
 
 void HelpAgain() {
+  HelpKindTopic.clear();
   SessionState.HelpRequested = 1;
 }
 
@@ -278,6 +279,24 @@ int WordEnd(const SourceLine& text, int column) {
   return column - 1;
 }
 
+// The help topic on each kind of word the analyzer tells apart.
+struct KindTopic {
+  uint8_t syntaxClass;
+  const char* topic;
+};
+constexpr KindTopic KindTopics[] = {
+    {ClassComment, "comments"},   {ClassString, "strings"},     {ClassValue, "literals"},
+    {ClassRegister, "registers"}, {ClassAddress, "addresses"},  {ClassLabel, "labels"},
+    {ClassConstant, "constants"}, {ClassVariable, "variables"}, {ClassSeparator, "syntax"},
+};
+
+std::string TopicOfKind(uint8_t syntaxClass) {
+  for (const KindTopic& kind : KindTopics)
+    if (kind.syntaxClass == syntaxClass)
+      return kind.topic;
+  return {};
+}
+
 bool InsidePage(int x1, int y1, int x2, int y2) {
   return x1 >= 1 && x1 <= x2 && x2 <= ScreenColumns && y1 >= 1 && y1 <= y2 && y2 <= PageRows;
 }
@@ -327,7 +346,20 @@ void TopicSearch() {
   SourceLine text = ReadLine(CurrentLine());
   int start = WordStart(text, CursorColumn);
   int end = WordEnd(text, CursorColumn);
-  HelpTopic = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
+  std::string word = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
+  AnalyzeLine(text);
+  uint8_t syntaxClass = ColumnClass[CursorColumn];
+  std::string kind = TopicOfKind(syntaxClass);
+  // The words of a comment or a string are prose: their kind is the topic.
+  if (syntaxClass == ClassComment || syntaxClass == ClassString) {
+    word = kind;
+    kind.clear();
+  }
+  // A blank between words names nothing; the last topic is kept for Alt+F1.
+  if (word.empty())
+    return;
+  HelpTopic = word;
+  HelpKindTopic = kind;
   SessionState.HelpRequested = 1;
 }
 

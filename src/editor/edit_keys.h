@@ -17,8 +17,9 @@ void CloseLine(int32_t line);
 // (false) when the last line holds text or n is the last line itself.
 bool OpenLine(int32_t line);
 
-// Takes the blank-delimited word under the cursor as HelpTopic and asks
-// the main loop to show it.
+// Takes the blank-delimited word under the cursor as HelpTopic, and the
+// topic of its kind as HelpKindTopic, and asks the main loop to show it.
+// In a comment or a string the kind's topic is the topic.
 void TopicSearch();
 // Shows the length of the last analysed line's string in the bottom border,
 // or restores the border when that line held no double quote.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t DesktopAttribute = 0x17;
 constexpr uint8_t HelpHintAttribute = 0x73;
+constexpr int StatusColumn = 3;
 
 struct BarText {
   int column;
@@ -30,7 +31,7 @@ constexpr BarText MenuBarTexts[] = {
 };
 
 constexpr BarText KeyHints[] = {
-    {3, "[F1]", HelpHintAttribute},   {8, "Help", HelpHintAttribute},
+    {3, "[F1]", HotLetterAttribute},  {8, "Help", BarAttribute},
     {14, "[F2]", HotLetterAttribute}, {19, "Save", BarAttribute},
     {25, "[F3]", HelpHintAttribute},  {30, "Open", HelpHintAttribute},
 };
@@ -42,10 +43,20 @@ void DrawDesktop() {
   BlankBarRow(1);
   for (const BarText& text : MenuBarTexts)
     PutText(text.column, 1, text.attribute, text.text);
-  BlankBarRow(ScreenHeight);
   DrawActiveScreen();
+  DrawStatusLine();
+}
+
+void DrawStatusLine() {
+  BlankBarRow(ScreenHeight);
   if (SessionState.ActiveScreen != 1)
     return;
   for (const BarText& hint : KeyHints)
     PutText(hint.column, ScreenHeight, hint.attribute, hint.text);
+}
+
+void ShowStatusMessage(std::string_view text) {
+  BlankBarRow(ScreenHeight);
+  PutText(StatusColumn, ScreenHeight, BarAttribute,
+          text.substr(0, ScreenColumns + 1 - StatusColumn));
 }

@@ -32,13 +32,15 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
+    {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
     {2, 30, "Torvelix", BoxTextAttribute},
     {4, 34, "Version 0.70\xE1", BoxTextAttribute},
     {6, 28, "(c) 2026 Torvelix authors", BoxTextAttribute},
-    {8, 36, "All rights reserved.", BoxTextAttribute},
+    // Ends where the line above ends, clear of the frame.
+    {8, 33, "All rights reserved.", BoxTextAttribute},
 };
 
 // The boxes stand in the middle of the screen at either row count.

@@ -86,7 +86,8 @@ std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines
     return "Torvelix needs " + std::to_string(PictureColumns) + " x " + std::to_string(pictureRows);
   if (RowSwitchWouldFit(terminalColumns, terminalLines, pictureRows))
     return "Alt+M, Enter: back to 25 rows";
-  return "";
+  return "To go on, make the window at least " + std::to_string(PictureColumns) + "\u00D7" +
+         std::to_string(pictureRows);
 }
 
 bool RowSwitchWouldFit(int terminalColumns, int terminalLines, int pictureRows) {

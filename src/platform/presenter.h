@@ -43,8 +43,8 @@ int CursorStyleParameter(uint8_t shape);
 bool PictureFits(int terminalColumns, int terminalLines, int pictureRows);
 
 // The lines shown instead of the picture on a terminal that is too small:
-// the sizes, and where only the 50-row mode is too tall, the way back (an
-// empty third line otherwise).
+// the sizes, and where only the 50-row mode is too tall, the way back, else
+// what to do (UTF-8, as the terminal shows it).
 constexpr int SmallTerminalNoticeLines = 3;
 std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines, int pictureRows);
 

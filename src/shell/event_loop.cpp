@@ -1,11 +1,13 @@
 #include "shell/event_loop.h"
 
 #include <string>
+#include <string_view>
 
 #include "assembler/assembler_screen.h"
 #include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
 #include "menus/colors_menu.h"
+#include "menus/desktop.h"
 #include "menus/file_menu.h"
 #include "menus/help_menu.h"
 #include "menus/help_viewer.h"
@@ -85,12 +87,45 @@ void SwitchScreen(const KeyCode& key) {
   }
 }
 
+constexpr std::string_view IndexTopic = "index";
+
+// A help message stays in the status line until the next key.
+bool StatusMessageShown = false;
+
+void SayInStatusLine(const std::string& text) {
+  ShowStatusMessage(text);
+  StatusMessageShown = true;
+}
+
+// The word's own topic first, then the topic of its kind; the one shown is
+// the topic Alt+F1 shows again. Without either the status line says why.
+void ShowHelpOrSayWhy(const std::string& topic) {
+  HelpOutcome outcome = ShowHelpTopic(topic);
+  if (outcome == HelpOutcome::NoTopic && !HelpKindTopic.empty()) {
+    outcome = ShowHelpTopic(HelpKindTopic);
+    if (outcome == HelpOutcome::Shown)
+      HelpTopic = HelpKindTopic;
+  }
+  HelpKindTopic.clear();
+  if (outcome == HelpOutcome::NoTopic)
+    SayInStatusLine("No help on " + topic);
+  else if (outcome == HelpOutcome::NoHelpFile)
+    SayInStatusLine("No help file: looked in " + HelpFilePlaces());
+}
+
 // The editor names the topic; the viewer belongs to the Help menu above it.
 void ShowRequestedHelp() {
   if (!SessionState.HelpRequested)
     return;
   SessionState.HelpRequested = 0;
-  ShowHelpTopic(HelpTopic);
+  ShowHelpOrSayWhy(HelpTopic);
+}
+
+// F1, which the status line offers on either screen, opens the index.
+void ShowHelpIndex() {
+  HelpTopic = IndexTopic;
+  HelpKindTopic.clear();
+  ShowHelpOrSayWhy(HelpTopic);
 }
 
 void HandleOneKey() {
@@ -98,6 +133,12 @@ void HandleOneKey() {
     ShowEditCursor();
   LastKey = GetKey();
   SetCursorShape(0);
+  if (StatusMessageShown) {
+    StatusMessageShown = false;
+    DrawStatusLine();
+  }
+  if (LastKey == KeyF1)
+    ShowHelpIndex();
   if (LastKey == KeyF2)
     SaveSource();
   SelectAcceleratedMenu(LastKey);

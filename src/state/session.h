@@ -29,6 +29,9 @@ extern int32_t ScrollOffset;  // source lines above the window
 extern std::string BaseName;  // the source's name in upper case, without ".ASM"
 extern KeyCode LastKey;
 extern std::string HelpTopic;
+// The topic of the kind of word the cursor is on ("labels", "strings"),
+// shown when HelpTopic has none; empty when there is no such topic.
+extern std::string HelpKindTopic;
 
 // Puts every field back to its value at program start, for tests.
 void ResetSessionState();

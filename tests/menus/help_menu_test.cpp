@@ -49,7 +49,9 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
         {4, 18, " [Alt]+[F1] Previous topic", "70"},
         {5, 18, " [Alt]+[1]  Edit screen", "70"},
         {6, 18, " [Alt]+[2]  Assembler screen", "70"},
-        {7, 17, Repeat(" ", 49), "7F"}}},
+        {7, 17, Repeat(" ", 49), "7F"},
+        {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", "70"},
+        {9, 17, Repeat(" ", 49), "7F"}}},
       {"About",
        {KeyUp, KeyEnter},
        25,
@@ -58,7 +60,10 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
        {{2, 30, "Torvelix", "70"},
         {4, 34, "Version 0.70ß", "70"},
         {6, 28, "(c) 2026 Torvelix authors", "70"},
-        {8, 36, "All rights reserved.", "70"}}},
+        {8, 33, "All rights reserved.", "70"},
+        // A blank between each line and the right frame.
+        {6, 53, "   ", "7F"},
+        {8, 53, "   ", "7F"}}},
   };
   for (int rows : {25, 50}) {
     int t = rows == 25 ? 7 : 18;

@@ -81,7 +81,7 @@ TEST(MiscMenuTest, ChangeVideoModeSwitchesTo50RowsAndBack) {
   EXPECT_EQ(result.Text(48, 2, 10), "; line 46");
   EXPECT_EQ(result.Text(49, 1, 12), "╚═════ 1:3 ═");
   EXPECT_EQ(result.Text(50, 1, 34), "  [F1] Help  [F2] Save  [F3] Open ");
-  EXPECT_EQ(result.Attributes(50, 3, 3), "73");
+  EXPECT_EQ(result.Attributes(50, 3, 3), "74");
 
   AddKeys(fifty, {KeyAltM, KeyEnter});
   ScriptResult back = RunScript(fifty);

@@ -110,9 +110,10 @@ TEST(Presenter, SmallTerminalsGetANotice) {
   EXPECT_EQ(SmallTerminalNotice(1, 60, 20, 25), "Torvelix needs 80 x 25");
   EXPECT_EQ(SmallTerminalNotice(1, 80, 30, 50), "Torvelix needs 80 x 50");
   EXPECT_EQ(SmallTerminalNotice(2, 80, 30, 50), "Alt+M, Enter: back to 25 rows");
-  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 50), "");
-  EXPECT_EQ(SmallTerminalNotice(2, 79, 30, 50), "");
-  EXPECT_EQ(SmallTerminalNotice(2, 60, 20, 25), "");
+  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 50), "To go on, make the window at least 80×50");
+  EXPECT_EQ(SmallTerminalNotice(2, 79, 30, 50), "To go on, make the window at least 80×50");
+  EXPECT_EQ(SmallTerminalNotice(2, 60, 20, 25), "To go on, make the window at least 80×25");
+  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 25), "To go on, make the window at least 80×25");
 }
 
 // Only the way back to 25 rows passes the notice, and only where the 25-row

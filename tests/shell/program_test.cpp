@@ -117,8 +117,9 @@ TEST(ProgramTest, DesktopAndIndicatorAfterStartUp) {
   ExpectWaitingWithText(result, "abc");
   EXPECT_EQ(result.Text(1), "  File  Misc.  Compile  Colors" + Blanks(28) + "Help" + Blanks(18));
   EXPECT_EQ(result.Text(25), "  [F1] Help  [F2] Save  [F3] Open" + Blanks(47));
+  // F1 and F2 have keys behind them; F3 is only a hint.
   EXPECT_EQ(result.Attributes(25, 3, 33),
-            "73 73 73 73 70 73 73 73 73 70 70 74 74 74 74 70 70 70 70 70 70 70 73 73 73 73 70 "
+            "74 74 74 74 70 70 70 70 70 70 70 74 74 74 74 70 70 70 70 70 70 70 73 73 73 73 70 "
             "73 73 73 73");
   EXPECT_EQ(result.Text(24, 1, 16), "╚═════" + Indicator + "═");
   EXPECT_EQ(result.Attributes(24, 7, 15), "1F 1F 1F 1F 1F 1F 1F 1F 1F");

@@ -304,7 +304,7 @@ test_program_desktop() {
   expect_text "$argument: position indicator" "$name" 24 1 "╚═════ 1:1 ════"
   expect_colours "$argument: position indicator colours" "$name" 24 1-80:1F
   expect_text "$argument: key hints" "$name" 25 1 "$(printf '%-80s' "$key_hints")"
-  expect_colours "$argument: key hint colours" "$name" 25 1-2:70 3-6:73 7:70 8-11:73 12-13:70 \
+  expect_colours "$argument: key hint colours" "$name" 25 1-2:70 3-6:74 7:70 8-11:70 12-13:70 \
     14-17:74 18:70 19-22:70 23-24:70 25-28:73 29:70 30-33:73
   end_session "$name"
 }

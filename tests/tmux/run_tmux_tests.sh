@@ -344,7 +344,13 @@ test_cursor_shapes() {
   run_in "$name" "$work/probe.sh"
   wait_for "$name" "KEYPROBE READY"
   expect_equal "$term: cursor shown at start" 1 "$(pane_flag "$name" cursor_flag)"
-  tm send-keys -t "$name" C-v C-v C-v
+  # One at a time: keys that come together are handled before the next
+  # picture, so the shapes between them would never be shown.
+  tm send-keys -t "$name" C-v
+  wait_for "$name" "SHAPE 2"
+  tm send-keys -t "$name" C-v
+  wait_for "$name" "SHAPE 3"
+  tm send-keys -t "$name" C-v
   wait_for "$name" "SHAPE 0"
   check "$term: shape 0 hides the cursor" wait_flag "$name" cursor_flag 0
   tm send-keys -t "$name" C-v
@@ -460,6 +466,7 @@ test_crash() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_tests.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menu_tests.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/first_use_tests.sh"
 
 torvelix_shows_memory_dialog() {
   local name=probe-torvelix ready=1
@@ -530,6 +537,7 @@ program_cases=(
   "torvelix-control-bytes|test_torvelix_control_bytes"
   "${program_test_cases[@]}"
   "${menu_test_cases[@]}"
+  "${first_use_test_cases[@]}"
 )
 
 if [ "$list_only" = 1 ]; then
