@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
-jobs=$(nproc)
+# JOBS=n sets the parallel build and test jobs; all cores by default.
+jobs=${JOBS:-$(nproc)}
 status=0
 check_format() {
   if ! find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |

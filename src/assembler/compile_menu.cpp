@@ -10,7 +10,6 @@
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
@@ -99,17 +98,16 @@ void InformationDialog() {
     PutText(text.column, text.row, text.attribute, text.text);
   ShowProgramValues();
   ShowEmsValues();
-  KeyCode key;
-  do {
-    key = GetKey();
-  } while (!(key == KeyEnter || key == KeyEsc));
+  WaitForEnterOrEsc();
   RestoreScreen(0);
 }
 
-void CompileMenu() {
-  uint8_t result = RunMenuPullDown(15, " Compile ", 16, CompileItems);
-  SessionState.PendingMenu = NoMenu;
-  switch (result) {
+std::string CompileMenuItems() {
+  return std::string(CompileItems);
+}
+
+void CompileMenuChoice(uint8_t item) {
+  switch (item) {
     case ItemGamePak:
       Compile(true);
       break;
@@ -118,12 +116,6 @@ void CompileMenu() {
       break;
     case ItemInformation:
       InformationDialog();
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = MiscMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = ColorsMenuNumber;
       break;
     default:
       break;

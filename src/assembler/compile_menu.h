@@ -2,5 +2,9 @@
 // compilation and the expanded memory.
 #pragma once
 
-void CompileMenu();
+#include <cstdint>
+#include <string>
+
+std::string CompileMenuItems();
+void CompileMenuChoice(uint8_t item);
 void InformationDialog();

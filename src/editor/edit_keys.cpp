@@ -58,11 +58,7 @@ void GoHome() {
 }
 
 void GoToLineEnd() {
-  SourceLine text = ReadLine(CurrentLine());
-  int column = LineWidth;
-  while (column >= 1 && At(text, column) == ' ')
-    --column;
-  CursorColumn = static_cast<uint8_t>(column + 1);
+  CursorColumn = static_cast<uint8_t>(LastTextColumn(ReadLine(CurrentLine())) + 1);
 }
 
 void MoveLeft() {

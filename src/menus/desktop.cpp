@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assembler/assembler_screen.h"
+#include "menus/menu_bar.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
@@ -20,16 +21,6 @@ struct BarText {
   uint8_t attribute;
 };
 
-constexpr BarText MenuBarTexts[] = {
-    {3, "File  Misc.  Compile  Colors", BarAttribute},
-    {3, "F", HotLetterAttribute},
-    {9, "M", HotLetterAttribute},
-    {16, "C", HotLetterAttribute},
-    {26, "o", HotLetterAttribute},
-    {59, "Help", BarAttribute},
-    {59, "H", HotLetterAttribute},
-};
-
 constexpr BarText KeyHints[] = {
     {3, "[F1]", HotLetterAttribute},  {8, "Help", BarAttribute},
     {14, "[F2]", HotLetterAttribute}, {19, "Save", BarAttribute},
@@ -41,8 +32,7 @@ constexpr BarText KeyHints[] = {
 void DrawDesktop() {
   FillScreen(DesktopAttribute, ' ');
   BlankBarRow(1);
-  for (const BarText& text : MenuBarTexts)
-    PutText(text.column, 1, text.attribute, text.text);
+  DrawMenuBarTitles();
   DrawActiveScreen();
   DrawStatusLine();
 }

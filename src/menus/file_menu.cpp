@@ -7,7 +7,6 @@
 #include "screen/frames.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
@@ -57,11 +56,13 @@ bool NewConfirmation() {
   return PullDown(37, 14, DialogAttribute, HighlightAttribute, "Yes~No") == 1;
 }
 
-void FileMenu() {
-  uint8_t result = RunMenuPullDown(2, " File ", 3, FileItems);
-  SessionState.PendingMenu = NoMenu;
+std::string FileMenuItems() {
+  return std::string(FileItems);
+}
+
+void FileMenuChoice(uint8_t item) {
   bool redraw = false;
-  switch (result) {
+  switch (item) {
     case ItemNew:
       redraw = NewConfirmation();
       if (redraw)
@@ -77,18 +78,12 @@ void FileMenu() {
     case ItemExit:
       SessionState.QuitRequested = 1;
       break;
-    case MenuLeft:
-      SessionState.PendingMenu = HelpMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = MiscMenuNumber;
-      break;
     default:
       break;
   }
   RestoreScreen(0);
   if (redraw)
     RedrawEditWindowIfShown();
-  if (result == ItemOpen)
+  if (item == ItemOpen)
     ShowLoadOutcome();
 }

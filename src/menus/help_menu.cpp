@@ -1,12 +1,12 @@
 #include "menus/help_menu.h"
 
+#include <string>
 #include <string_view>
 
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 
 namespace {
@@ -48,13 +48,6 @@ int BoxTop() {
   return ScreenHeight == 25 ? 7 : 18;
 }
 
-void WaitForEnterOrEsc() {
-  KeyCode key;
-  do
-    key = GetKey();
-  while (!(key == KeyEnter || key == KeyEsc));
-}
-
 template <size_t N>
 void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&lines)[N]) {
   int top = BoxTop();
@@ -67,21 +60,17 @@ void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&li
 
 }  // namespace
 
-void HelpMenu() {
-  uint8_t result = RunMenuPullDown(58, " Help ", 59, HelpItems);
-  SessionState.PendingMenu = NoMenu;
-  switch (result) {
+std::string HelpMenuItems() {
+  return std::string(HelpItems);
+}
+
+void HelpMenuChoice(uint8_t item) {
+  switch (item) {
     case ItemExtraKeys:
       ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
       ShowInfoBox(25, 56, " About ", AboutLines);
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = ColorsMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = FileMenuNumber;
       break;
     default:
       break;

@@ -10,3 +10,11 @@ KeyCode GetKey() {
     return KeyCode::Scan(key.scan);
   return KeyCode::Char(key.character);
 }
+
+KeyCode WaitForEnterOrEsc() {
+  KeyCode key;
+  do
+    key = GetKey();
+  while (!(key == KeyEnter || key == KeyEsc));
+  return key;
+}

@@ -54,3 +54,5 @@ constexpr KeyCode KeyAlt2 = KeyCode::Scan(0x79);
 
 // Waits for the next key; the screen is brought up to date while waiting.
 KeyCode GetKey();
+// Reads keys until Enter or Esc and gives the one that ended the wait.
+KeyCode WaitForEnterOrEsc();

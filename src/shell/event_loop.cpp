@@ -4,14 +4,10 @@
 #include <string_view>
 
 #include "assembler/assembler_screen.h"
-#include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
-#include "menus/colors_menu.h"
 #include "menus/desktop.h"
-#include "menus/file_menu.h"
-#include "menus/help_menu.h"
 #include "menus/help_viewer.h"
-#include "menus/misc_menu.h"
+#include "menus/menu_bar.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -22,15 +18,6 @@ namespace {
 
 constexpr uint8_t IndicatorAttribute = 0x1F;
 constexpr int IndicatorColumn = 7;
-
-struct MenuAccelerator {
-  KeyCode key;
-  uint8_t menu;
-};
-constexpr MenuAccelerator MenuAccelerators[] = {
-    {KeyAltF, FileMenuNumber},   {KeyAltM, MiscMenuNumber}, {KeyAltC, CompileMenuNumber},
-    {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
-};
 
 // The trailing double lines cover what is left of a longer indicator.
 void ShowPositionIndicator() {
@@ -49,32 +36,9 @@ void ShowEditCursor() {
 }
 
 void SelectAcceleratedMenu(const KeyCode& key) {
-  for (const MenuAccelerator& accelerator : MenuAccelerators)
-    if (key == accelerator.key)
-      SessionState.PendingMenu = accelerator.menu;
-}
-
-void OpenMenu(uint8_t menu) {
-  switch (menu) {
-    case FileMenuNumber:
-      FileMenu();
-      break;
-    case MiscMenuNumber:
-      MiscMenu();
-      break;
-    case CompileMenuNumber:
-      CompileMenu();
-      break;
-    case ColorsMenuNumber:
-      ColorsMenu();
-      break;
-    case HelpMenuNumber:
-      HelpMenu();
-      break;
-    default:
-      SessionState.PendingMenu = NoMenu;
-      break;
-  }
+  uint8_t menu = AcceleratedMenu(key);
+  if (menu != 0)
+    SessionState.PendingMenu = menu;
 }
 
 void SwitchScreen(const KeyCode& key) {
@@ -152,8 +116,8 @@ void HandleOneKey() {
 }  // namespace
 
 void RunPendingMenus() {
-  while (SessionState.PendingMenu != NoMenu)
-    OpenMenu(SessionState.PendingMenu);
+  while (SessionState.PendingMenu != 0)
+    OpenPendingMenu();
 }
 
 void MainLoop() {
