@@ -1,9 +1,11 @@
 #include "menus/file_menu.h"
 
 #include <cstring>
+#include <string>
 
 #include "assembler/emission.h"
 #include "editor/edit_window.h"
+#include "editor/undo_history.h"
 #include "screen/frames.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
@@ -30,14 +32,17 @@ void StartNewSource() {
   BaseName = NewSourceName;
   LocateSource();
   SessionState.TextChanged = 0;
+  ForgetHistory();
 }
 
 // Open reloads the file: the lines after its end are emptied, or the next
 // save would append the tail of the text that stood there before.
 void ReloadSource() {
   LoadSource();
-  if (!LoadReport.failed)
+  if (!LoadReport.failed) {
     ClearLinesAfter(LoadReport.linesLoaded);
+    ForgetHistory();
+  }
 }
 
 // The edit window is only repainted when it is the screen being shown.
@@ -46,7 +51,51 @@ void RedrawEditWindowIfShown() {
     DrawEditWindow();
 }
 
+enum UnsavedAnswer : uint8_t { AnswerSave = 1, AnswerDiscard = 2 };
+constexpr int UnsavedMessageWidth = 40;
+
+// The load's progress shows on the status line until the screen is restored.
+void OpenAfterAsking() {
+  bool go = UnsavedTextSettled();
+  if (go)
+    ReloadSource();
+  RestoreScreen(0);
+  if (!go)
+    return;
+  RedrawEditWindowIfShown();
+  ShowLoadOutcome();
+}
+
 }  // namespace
+
+bool UnsavedTextSettled() {
+  if (!SessionState.TextChanged)
+    return true;
+  DrawFrame(19, 8, 62, 12, DialogAttribute, SingleFrame, true, true, "", DialogAttribute);
+  std::string message = BaseName + ".ASM has unsaved changes.";
+  PutText(21, 10, DialogAttribute, message.substr(0, UnsavedMessageWidth));
+  switch (PullDown(37, 14, DialogAttribute, HighlightAttribute, "Save~Discard~Cancel")) {
+    case AnswerSave:
+      SaveSource();
+      return !SessionState.TextChanged;
+    case AnswerDiscard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void OpenSourceKey() {
+  SaveScreen(0);
+  OpenAfterAsking();
+}
+
+void ExitKey() {
+  SaveScreen(0);
+  if (UnsavedTextSettled())
+    SessionState.QuitRequested = 1;
+  RestoreScreen(0);
+}
 
 bool NewConfirmation() {
   DrawFrame(19, 8, 62, 12, DialogAttribute, SingleFrame, true, true, "", DialogAttribute);
@@ -69,14 +118,14 @@ void FileMenuChoice(uint8_t item) {
         StartNewSource();
       break;
     case ItemOpen:
-      ReloadSource();
-      redraw = true;
-      break;
+      OpenAfterAsking();
+      return;
     case ItemSave:
       SaveSource();
       break;
     case ItemExit:
-      SessionState.QuitRequested = 1;
+      if (UnsavedTextSettled())
+        SessionState.QuitRequested = 1;
       break;
     default:
       break;
@@ -84,6 +133,4 @@ void FileMenuChoice(uint8_t item) {
   RestoreScreen(0);
   if (redraw)
     RedrawEditWindowIfShown();
-  if (item == ItemOpen)
-    ShowLoadOutcome();
 }

@@ -33,6 +33,16 @@ constexpr BoxLine ExtraKeysLines[] = {
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
     {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", BoxTextAttribute},
+    // The editor's keys, in a column of their own.
+    {1, 47, "[F3] Open   [Alt]+[X] Exit", BoxTextAttribute},
+    {2, 47, "[Alt]+[U], [Alt]+[Bksp] Undo", BoxTextAttribute},
+    {3, 47, "[Alt]+[E]  Redo", BoxTextAttribute},
+    {4, 47, "[Ctrl]+[F] Find [Ctrl]+[L] Next", BoxTextAttribute},
+    {5, 47, "[Ctrl]+[R] Replace", BoxTextAttribute},
+    {6, 47, "[Shift]+cursor keys Select", BoxTextAttribute},
+    {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", BoxTextAttribute},
+    {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", BoxTextAttribute},
+    {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
@@ -67,7 +77,7 @@ std::string HelpMenuItems() {
 void HelpMenuChoice(uint8_t item) {
   switch (item) {
     case ItemExtraKeys:
-      ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
+      ShowInfoBox(16, 78, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
       ShowInfoBox(25, 56, " About ", AboutLines);

@@ -47,6 +47,16 @@ void DrawMenuBarTitles() {
   }
 }
 
+uint8_t MenuAtBarColumn(int column) {
+  for (uint8_t menu = 1; menu <= MenuCount; ++menu) {
+    const MenuBarEntry& entry = Menus[menu - 1];
+    if (column >= entry.titleColumn &&
+        column < entry.titleColumn + static_cast<int>(entry.title.size()))
+      return menu;
+  }
+  return 0;
+}
+
 uint8_t AcceleratedMenu(const KeyCode& key) {
   for (uint8_t menu = 1; menu <= MenuCount; ++menu)
     if (key == Menus[menu - 1].accelerator)

@@ -9,6 +9,8 @@
 
 // Writes the menu titles and their hot letters into the blanked bar row.
 void DrawMenuBarTitles();
+// The menu (from 1) whose title covers the bar's column, or 0 for none.
+uint8_t MenuAtBarColumn(int column);
 // The menu (from 1) that the key opens, or 0 for none.
 uint8_t AcceleratedMenu(const KeyCode& key);
 // Opens the menu that PendingMenu names (from 1, in the bar's order); a step

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -62,3 +63,6 @@ struct SizeNoticeKeysRecord {
 };
 bool KeyPassesSizeNotice(SizeNoticeKeysRecord& record, BiosKey key, int terminalColumns,
                          int terminalLines, int pictureRows);
+
+// The OSC 52 sequence that offers UTF-8 text to the terminal's clipboard.
+std::string ClipboardSequence(std::string_view utf8);

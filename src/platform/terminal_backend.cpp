@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -53,6 +54,8 @@ struct TerminalStateRecord {
   bool customCharacterSet = false;
   uint8_t characterSet[CharacterSetBytes] = {};
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+  std::string pastedText;          // the last paste, until it is taken
+  MouseReport mouseReport;         // the last mouse report
 };
 TerminalStateRecord Terminal;
 
@@ -137,8 +140,20 @@ const char* CursorResetSequence() {
   return nullptr;
 }
 
+// Pastes come bracketed while the program runs, so that they arrive as
+// text, and the mouse reports presses, drags with a button held, releases
+// and the wheel, in SGR form.
+constexpr std::string_view InputModesOn = "\x1b[?2004h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view InputModesOff = "\x1b[?1006l\x1b[?1002l\x1b[?2004l";
+constexpr int LongestMouseParameters = 16;
+
+void WriteInputModes(std::string_view modes) {
+  WriteAll(modes.data(), modes.size());
+}
+
 void PrepareSignalRestore() {
   SignalRestore.length = 0;
+  AppendRestoreCapability(InputModesOff.data());
   AppendRestoreCapability(CursorResetSequence());
   AppendRestoreCapability(StringCapability("sgr0"));
   AppendRestoreCapability(StringCapability("cnorm"));
@@ -642,6 +657,51 @@ bool InputEnded() {
   return ended;
 }
 
+// The characters up to the paste's end, in code page 437; a line end is
+// '\n' whichever the terminal sent, and a character code page 437 lacks is
+// left out. Keys decoded inside the paste are not text and are dropped.
+std::string ReadPastedText() {
+  std::string text;
+  for (;;) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+      if (errno != EINTR && InputEnded())
+        return text;
+      continue;
+    }
+    KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+    if (event.kind == KeyEvent::Kind::PasteEnd)
+      return text;
+    if (event.kind != KeyEvent::Kind::Character)
+      continue;
+    char32_t c = event.character == '\r' ? U'\n' : event.character;
+    int code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
+    if (code >= 0)
+      text += static_cast<char>(code);
+  }
+}
+
+// The parameters after ESC [ < up to the final M or m, which come at once.
+std::optional<MouseReport> ReadMouseReport() {
+  std::string parameters;
+  wtimeout(stdscr, EscapeDelayMs);
+  std::optional<MouseReport> report;
+  while (static_cast<int>(parameters.size()) < LongestMouseParameters) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR || status == KEY_CODE_YES)
+      break;
+    if (value == 'M' || value == 'm') {
+      report = ParseSgrMouse(parameters, static_cast<char>(value));
+      break;
+    }
+    parameters += static_cast<char>(value);
+  }
+  wtimeout(stdscr, KeyWaitMs);
+  return report;
+}
+
 // A key already typed, without waiting for one.
 int WaitingKey(wint_t& value) {
   wtimeout(stdscr, 0);
@@ -668,6 +728,7 @@ class TerminalBackend : public PlatformBackend {
       reset_prog_mode();
     }
     Terminal.fullScreen = true;
+    WriteInputModes(InputModesOn);
     Terminal.shownCursorStyle = NoCursorStyle;
     Terminal.noticeShown = false;
     InvalidateShownPicture();
@@ -710,6 +771,17 @@ class TerminalBackend : public PlatformBackend {
         InvalidateShownPicture();
         continue;
       }
+      if (event.kind == KeyEvent::Kind::PasteStart) {
+        Terminal.pastedText = ReadPastedText();
+        return BiosKey{0, PastedTextScan};
+      }
+      if (event.kind == KeyEvent::Kind::MouseStart) {
+        auto report = ReadMouseReport();
+        if (!report)
+          continue;
+        Terminal.mouseReport = *report;
+        return BiosKey{0, MouseReportScan};
+      }
       if (event == CharacterKey(SuspendCharacter)) {
         if (SignalRestore.suspendAllowed)
           SuspendProcess();
@@ -734,6 +806,7 @@ class TerminalBackend : public PlatformBackend {
       if (reset != nullptr && Terminal.shownCursorStyle != NoCursorStyle) {
         WriteAll(reset, std::strlen(reset));
       }
+      WriteInputModes(InputModesOff);
       curs_set(1);
       endwin();
       Terminal.fullScreen = false;
@@ -753,6 +826,17 @@ class TerminalBackend : public PlatformBackend {
     if (glyphs != nullptr)
       std::memcpy(Terminal.characterSet, glyphs, CharacterSetBytes);
   }
+
+  void OfferClipboardText(std::string_view utf8) override {
+    if (!Terminal.fullScreen)
+      return;
+    std::string sequence = ClipboardSequence(utf8);
+    WriteAll(sequence.data(), sequence.size());
+  }
+
+  std::string TakePastedText() override { return std::exchange(Terminal.pastedText, {}); }
+
+  MouseReport LastMouseReport() override { return Terminal.mouseReport; }
 };
 
 TerminalBackend TheTerminalBackend;

@@ -6,6 +6,7 @@
 #include "assembler/assembler_screen.h"
 #include "editor/edit_keys.h"
 #include "menus/desktop.h"
+#include "menus/file_menu.h"
 #include "menus/help_viewer.h"
 #include "menus/menu_bar.h"
 #include "screen/helpers.h"
@@ -39,6 +40,35 @@ void SelectAcceleratedMenu(const KeyCode& key) {
   uint8_t menu = AcceleratedMenu(key);
   if (menu != 0)
     SessionState.PendingMenu = menu;
+}
+
+// A press on a title in the menu bar opens its menu; the editor then sees no
+// key, as the mouse has gone on to report into the menu.
+void SelectClickedMenu(const KeyCode& key) {
+  if (!(key == KeyMouse))
+    return;
+  MouseReport mouse = LastMouseReport();
+  uint8_t menu = mouse.row == 1 ? MenuAtBarColumn(mouse.column) : 0;
+  if (mouse.kind != MouseReport::Kind::Press || menu == 0)
+    return;
+  SessionState.PendingMenu = menu;
+  LastKey = KeyCode{};
+}
+
+// The File menu's Open and Exit, from either screen, as the menu's hints say.
+struct CommandKey {
+  KeyCode key;
+  void (*command)();
+};
+constexpr CommandKey CommandKeys[] = {
+    {KeyF3, OpenSourceKey},
+    {KeyAltX, ExitKey},
+};
+
+void RunCommandKey(const KeyCode& key) {
+  for (const CommandKey& command : CommandKeys)
+    if (key == command.key)
+      command.command();
 }
 
 void SwitchScreen(const KeyCode& key) {
@@ -105,7 +135,9 @@ void HandleOneKey() {
     ShowHelpIndex();
   if (LastKey == KeyF2)
     SaveSource();
+  RunCommandKey(LastKey);
   SelectAcceleratedMenu(LastKey);
+  SelectClickedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
   if (SessionState.ActiveScreen == 1)

@@ -154,3 +154,20 @@ TEST(Presenter, SizeNoticeLetsOnlyTheRowSwitchThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Presenter, ClipboardTextGoesOutAsOsc52InBase64) {
+  struct Case {
+    std::string_view text;
+    std::string_view base64;
+  };
+  const Case cases[] = {
+      {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"ld A,B\n", "bGQgQSxCCg=="},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClipboardSequence(c.text), "\033]52;c;" + std::string(c.base64) + "\a") << c.text;
+  }
+}
+
+}  // namespace

@@ -112,7 +112,9 @@ TEST(EmergencySaveTest, WithoutChangesTheSignalEndsTheProgramAndNoFileIsMade) {
       {"Alt+Enter", {KeyAltEnter}},
       {"an edit saved with F2", {KeyCode::Char('x'), KeyF2}},
       {"an edit, then File New", {KeyCode::Char('x'), KeyAltF, KeyEnter, KeyEnter}},
-      {"an edit, then File Open", {KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter}},
+      {"an edit, then File Open, discarding it",
+       {KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter, KeyDown, KeyEnter}},
+      {"an edit undone", {KeyCode::Char('x'), KeyAltU}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

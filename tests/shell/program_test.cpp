@@ -129,6 +129,7 @@ TEST(ProgramTest, DesktopAndIndicatorAfterStartUp) {
 TEST(ProgramTest, ExitPrintsTheBannerWritesTheSettingsAndNotTheSource) {
   Script script = EditScript({KeyCode::Char('x')});
   AddExit(script);
+  AddKeys(script, {KeyDown, KeyEnter});
   ScriptResult result = RunScript(script);
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 0);
@@ -273,14 +274,15 @@ TEST(ProgramTest, NewAsksAndOnlyYesEmptiesTheText) {
 }
 
 TEST(ProgramTest, OpenReloadsTheFileAndRedrawsTheWindow) {
-  ScriptResult result = RunScript(EditScript({KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter}));
+  ScriptResult result =
+      RunScript(EditScript({KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter, KeyDown, KeyEnter}));
   ExpectWaitingWithText(result, "abc");
   EXPECT_EQ(result.Text(24, 7, 15), Indicator);
 }
 
 TEST(ProgramTest, OpenDropsTheLinesAfterTheReloadedText) {
-  Script script =
-      EditScript({KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter, KeyF2});
+  Script script = EditScript(
+      {KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter, KeyDown, KeyEnter, KeyF2});
   ScriptResult result = RunScript(script);
   EXPECT_EQ(result.Text(4, 2, 3), "  ");
   EXPECT_EQ(result.FileBytes("hello.asm"), "abc\r\n");

@@ -252,7 +252,7 @@ key_cases=(
   "F8|00 42" "F9|00 43" "F10|00 44"
   "C-Home|00 77" "C-End|00 75" "C-PPage|00 84" "C-NPage|00 76"
   "C-F1|00 5E" "M-F1|00 68" "S-F1|00 54" "C-F10|00 67" "M-F10|00 71" "S-F5|00 58"
-  "C-Left|00 73" "C-Right|00 74" "M-Up|00 98" "S-Up|00 48" "C-DC|00 93"
+  "C-Left|00 73" "C-Right|00 74" "M-Up|00 98" "S-Up|00 B0" "C-DC|00 93"
   "M-q|00 10" "M-p|00 19" "M-a|00 1E" "M-l|00 26" "M-z|00 2C" "M-m|00 32"
   "M-f|00 21" "M-c|00 2E" "M-o|00 18" "M-h|00 23" "M-x|00 2D" "M-F|00 21"
   "M-1|00 78" "M-2|00 79" "M-9|00 80" "M-0|00 81" "M--|00 82" "M-=|00 83"
@@ -466,6 +466,7 @@ test_crash() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_tests.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menu_tests.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/editor_tests.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/first_use_tests.sh"
 
 torvelix_shows_memory_dialog() {
@@ -530,6 +531,7 @@ cases=(
   "signal-ALRM|test_signal ALRM 142 xterm-256color"
   "crash-xterm-256color|test_crash xterm-256color"
   "crash-screen|test_crash screen"
+  "${editor_probe_cases[@]}"
 )
 # The program's cases run once it shows its memory dialog.
 program_cases=(
@@ -537,6 +539,7 @@ program_cases=(
   "torvelix-control-bytes|test_torvelix_control_bytes"
   "${program_test_cases[@]}"
   "${menu_test_cases[@]}"
+  "${editor_program_cases[@]}"
   "${first_use_test_cases[@]}"
 )
 
