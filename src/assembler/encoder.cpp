@@ -20,18 +20,18 @@ namespace {
 constexpr int32_t LargestRegisterPairValue = 65535;
 
 const Token& Operand1() {
-  return TokenTable[2];
+  return Compiling->Tokens.Table[2];
 }
 // Entry 3 holds the comma between two operands, or the bit number that the
 // tokenizer leaves after a bit operand.
 const Token& Separator() {
-  return TokenTable[3];
+  return Compiling->Tokens.Table[3];
 }
 const Token& BitNumber() {
-  return TokenTable[3];
+  return Compiling->Tokens.Table[3];
 }
 const Token& Operand2() {
-  return TokenTable[4];
+  return Compiling->Tokens.Table[4];
 }
 
 bool IsRegister(uint8_t kind) {
@@ -59,7 +59,7 @@ uint8_t HighByte(uint16_t value) {
 }
 
 void Emit(int value) {
-  EmitByte(LocationCounter, static_cast<uint8_t>(value), UsageUsed, true);
+  EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(value), UsageUsed, true);
 }
 
 void EmitWord(uint16_t value) {
@@ -70,9 +70,9 @@ void EmitWord(uint16_t value) {
 // The two address bytes stay free: pass 2 finds the opcode by its usage and
 // writes the label's address into them.
 void EmitLabelOpcode(int opcode) {
-  EmitByte(LocationCounter, static_cast<uint8_t>(opcode), UsageLabelOpcode, true);
-  EmitByte(LocationCounter, 0, UsageFree, true);
-  EmitByte(LocationCounter, 0, UsageFree, true);
+  EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(opcode), UsageLabelOpcode, true);
+  EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
+  EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
 }
 
 // An operand that may be a literal or a constant of one size: the value
@@ -122,7 +122,7 @@ void ResolveConstantAddress(Token& operand) {
 }
 
 void Accept(int limit) {
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   CheckTokenLimit(limit);
 }
 
@@ -282,7 +282,7 @@ bool WritesLabelAddress(const Token& target, const Token& source) {
 
 // The offset after "SP+" stands in entry 5, a byte literal or constant.
 const Token& StackOffset() {
-  return TokenTable[5];
+  return Compiling->Tokens.Table[5];
 }
 
 bool EmitStackOffset(int opcode, const Token& offset) {
@@ -370,8 +370,8 @@ bool EncodeMoveToMemory(const Token& target, const Token& source) {
 void EncodeMove() {
   // "mov HL,SP+n" has the offset as a fifth token.
   Accept(Operand2().kind == CodeStackPlus ? 5 : 4);
-  ResolveConstantAddress(TokenTable[2]);
-  ResolveConstantAddress(TokenTable[4]);
+  ResolveConstantAddress(Compiling->Tokens.Table[2]);
+  ResolveConstantAddress(Compiling->Tokens.Table[4]);
   const Token& target = Operand1();
   const Token& source = Operand2();
   if (target.kind > CodeHighAddress)
@@ -435,7 +435,7 @@ void EmitByteOperand(int opcode, const Token& operand) {
 
 // add has a limit per form: "add A,B" is read as "add A" with a surplus.
 void EncodeAdd() {
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   const Token& operand = Operand1();
   if (IsByteLiteral(operand.kind) || operand.kind == CodeConstant) {
     CheckTokenLimit(2);
@@ -554,8 +554,8 @@ void EncodeRelativeJump(const FixedInstruction& instruction) {
   Accept(2);
   const Token& operand = Operand1();
   if (JumpsToLabel(operand)) {
-    EmitByte(LocationCounter, instruction.opcode, UsageRelativeOpcode, true);
-    EmitByte(LocationCounter, 0, UsageFree, true);
+    EmitByte(Compiling->LocationCounter, instruction.opcode, UsageRelativeOpcode, true);
+    EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
     return;
   }
   SizedValue target = WordValue(operand);
@@ -565,7 +565,7 @@ void EncodeRelativeJump(const FixedInstruction& instruction) {
   }
   if (target.fit == Fit::Failed)
     return;
-  int offset = RelativeOffset(static_cast<uint16_t>(LocationCounter + 2), target.value);
+  int offset = RelativeOffset(static_cast<uint16_t>(Compiling->LocationCounter + 2), target.value);
   if (offset < -128 || offset > 127) {
     AddLineMessage(": Relative jump out of range.");
     return;
@@ -653,14 +653,14 @@ constexpr bool EveryOpcodeIsEncoded() {
 static_assert(EveryOpcodeIsEncoded());
 
 Family FamilyOfLine() {
-  int number = TokenOpcodeNumber(TokenTable[1]);
+  int number = TokenOpcodeNumber(Compiling->Tokens.Table[1]);
   return number < 0 ? Family::None : Routes[number].family;
 }
 
 }  // namespace
 
 bool HandleInstruction() {
-  int number = TokenOpcodeNumber(TokenTable[1]);
+  int number = TokenOpcodeNumber(Compiling->Tokens.Table[1]);
   if (number < 0)
     return false;
   const Route& route = Routes[number];

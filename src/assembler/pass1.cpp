@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "assembler/encoder.h"
@@ -14,46 +14,25 @@
 #include "editor/analyzer.h"
 #include "platform/files.h"
 #include "screen/helpers.h"
-#include "state/session.h"
 #include "store/line_store.h"
-
-LabelEntry LabelTable[LabelSlots + 1];
-ConstantEntry ConstantTable[ConstantSlots + 1];
-VariableEntry VariableTable[VariableSlots + 1];
-uint16_t LabelCount = 0;
-uint16_t ConstantCount = 0;
-uint16_t VariableCount = 0;
-
-LabelOperandEntry LabelOperands[LabelOperandSlots];
-int32_t LabelOperandCount = 0;
-
-bool LineRecognised = false;
-std::string LinePrefix;
-int32_t CompiledLineCount = 0;
 
 namespace {
 
 constexpr size_t BinfileBlock = 1024;
 
-NameIndex ConstantIndex;
-
 uint16_t& ConstantSlot(std::string_view name) {
-  return NameSlot(ConstantIndex, name, [](uint16_t entry, std::string_view wanted) {
-    return IsSameName(ConstantTable[entry].name, wanted);
+  return NameSlot(Compiling->ConstantIndex, name, [](uint16_t entry, std::string_view wanted) {
+    return IsSameName(Compiling->ConstantTable[entry].name, wanted);
   });
 }
 
 // A look-up gives the first entry of a name, so a later one of the same
 // stored name is not indexed.
 void AddToConstantIndex(uint16_t entry) {
-  uint16_t& slot = ConstantSlot(ConstantTable[entry].name);
+  uint16_t& slot = ConstantSlot(Compiling->ConstantTable[entry].name);
   if (slot == 0)
     slot = entry;
 }
-
-// The line whose number LinePrefix still has to be written for, or 0: the
-// prefix is only made when a message needs it.
-int32_t PendingPrefixLine = 0;
 
 std::string StoredName(std::string_view name) {
   return std::string(name.substr(0, SymbolNameWidth));
@@ -67,34 +46,34 @@ std::string_view BetweenQuotes(std::string_view text) {
 }
 
 void DefineLabel() {
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   CheckTokenLimit(1);
-  std::string_view token = TokenTable[1].text;
+  std::string_view token = Compiling->Tokens.Table[1].text;
   // Names that differ only past the stored width would be stored equal, and
   // a reference could then silently take either address.
   std::string name = StoredName(token.substr(0, token.size() - 1));
   bool duplicate = false;
-  for (int i = 1; i <= LabelCount; ++i) {
-    if (IsSameName(LabelTable[i].name, name)) {
+  for (int i = 1; i <= Compiling->LabelCount; ++i) {
+    if (IsSameName(Compiling->LabelTable[i].name, name)) {
       AddLineMessage(": Duplicate label found.");
       duplicate = true;
     }
   }
   if (duplicate)
     return;
-  if (LabelCount >= LabelSlots) {
+  if (Compiling->LabelCount >= LabelSlots) {
     AddLineMessage(": Too many labels.");
     return;
   }
-  ++LabelCount;
-  LabelTable[LabelCount].name = name;
-  LabelTable[LabelCount].address = LocationCounter;
+  ++Compiling->LabelCount;
+  Compiling->LabelTable[Compiling->LabelCount].name = name;
+  Compiling->LabelTable[Compiling->LabelCount].address = Compiling->LocationCounter;
 }
 
 void DefineConstant() {
   CheckTokenLimit(3);
-  const Token& name = TokenTable[2];
-  const Token& value = TokenTable[3];
+  const Token& name = Compiling->Tokens.Table[2];
+  const Token& value = Compiling->Tokens.Table[3];
   if (name.kind != CodeConstant) {
     AddLineMessage(": constant name expected.");
     return;
@@ -108,30 +87,31 @@ void DefineConstant() {
     AddLineMessage(": Duplicate constant name.");
     return;
   }
-  if (ConstantCount >= ConstantSlots) {
+  if (Compiling->ConstantCount >= ConstantSlots) {
     AddLineMessage(": Too many constants.");
     return;
   }
-  ++ConstantCount;
-  ConstantEntry& entry = ConstantTable[ConstantCount];
+  ++Compiling->ConstantCount;
+  ConstantEntry& entry = Compiling->ConstantTable[Compiling->ConstantCount];
   entry.name = StoredName(name.text);
   entry.value = value.value;
   entry.size = value.kind == CodeHexWord ? 2 : 1;
-  AddToConstantIndex(ConstantCount);
+  AddToConstantIndex(Compiling->ConstantCount);
 }
 
 // A byte literal skips forward; the counter wraps at 16 bits like any
 // advance.
 void SetOrigin() {
   CheckTokenLimit(2);
-  const Token& origin = TokenTable[2];
+  const Token& origin = Compiling->Tokens.Table[2];
   if (origin.kind == CodeHexWord) {
-    LocationCounter = origin.value;
+    Compiling->LocationCounter = origin.value;
   } else if (IsByteLiteral(origin.kind)) {
-    LocationCounter = static_cast<uint16_t>(LocationCounter + origin.value);
+    Compiling->LocationCounter = static_cast<uint16_t>(Compiling->LocationCounter + origin.value);
   } else {
     AddLineMessage(": Word or Byte expected.");
   }
+  Compiling->LineStart = Compiling->LocationCounter;
 }
 
 // A constant item of a data list, emitted when it has the list's size.
@@ -139,15 +119,16 @@ void EmitConstantItem(const Token& entry, bool words) {
   const ConstantEntry* constant = ConstantOfSize(entry.text, words ? 2 : 1);
   if (constant == nullptr)
     return;
-  EmitByte(LocationCounter, static_cast<uint8_t>(constant->value), UsageUsed, true);
+  EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(constant->value), UsageUsed, true);
   if (words)
-    EmitByte(LocationCounter, static_cast<uint8_t>(constant->value >> 8), UsageUsed, true);
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(constant->value >> 8), UsageUsed,
+             true);
 }
 
 // Data lists alternate items and commas from entry 2 on.
 void EmitDataList(bool words) {
-  for (int k = 2; k <= TokenCount; ++k) {
-    const Token& entry = TokenTable[k];
+  for (int k = 2; k <= Compiling->Tokens.Count; ++k) {
+    const Token& entry = Compiling->Tokens.Table[k];
     bool isConstant = entry.kind == CodeConstant;
     bool isItem = words ? entry.kind == CodeHexWord : IsByteLiteral(entry.kind);
     bool isComma = entry.text == ",";
@@ -155,10 +136,11 @@ void EmitDataList(bool words) {
       if (isConstant) {
         EmitConstantItem(entry, words);
       } else if (isItem && words) {
-        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
-        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed, true);
+        EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
+        EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed,
+                 true);
       } else if (isItem) {
-        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
+        EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
       } else {
         AddLineMessage(words ? ": HexWord expected." : ": Byte expected.");
       }
@@ -174,11 +156,12 @@ void EmitDataList(bool words) {
 // emits nothing. A misshapen last row is an unrecognised word, which this
 // message names better.
 bool PixelRowsAreWellFormed() {
-  int last = TokenDroppedUnknown ? TokenCount + 1 : TokenCount;
-  TokenDroppedUnknown = false;
+  LineTokens& tokens = Compiling->Tokens;
+  int last = tokens.DroppedUnknown ? tokens.Count + 1 : tokens.Count;
+  tokens.DroppedUnknown = false;
   bool wellFormed = last >= 2;
   for (int k = 2; k <= last; ++k) {
-    const Token& entry = TokenTable[k];
+    const Token& entry = tokens.Table[k];
     if (k % 2 == 0 && entry.kind != CodePixelRow) {
       AddLineMessage(": Pixel row expected.");
       wellFormed = false;
@@ -195,20 +178,22 @@ bool PixelRowsAreWellFormed() {
 void EmitPixelRows() {
   if (!PixelRowsAreWellFormed())
     return;
-  for (int k = 2; k <= TokenCount; k += 2) {
-    EmitByte(LocationCounter, static_cast<uint8_t>(TokenTable[k].value), UsageUsed, true);
-    EmitByte(LocationCounter, static_cast<uint8_t>(TokenTable[k].value >> 8), UsageUsed, true);
+  const LineTokens& tokens = Compiling->Tokens;
+  for (int k = 2; k <= tokens.Count; k += 2) {
+    uint16_t row = tokens.Table[k].value;
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(row), UsageUsed, true);
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(row >> 8), UsageUsed, true);
   }
 }
 
 void EmitText() {
   CheckTokenLimit(2);
-  if (TokenTable[2].kind != CodeString) {
+  if (Compiling->Tokens.Table[2].kind != CodeString) {
     AddLineMessage(": String expected.");
     return;
   }
-  for (char c : BetweenQuotes(TokenTable[2].text))
-    EmitByte(LocationCounter, static_cast<uint8_t>(c), UsageUsed, true);
+  for (char c : BetweenQuotes(Compiling->Tokens.Table[2].text))
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(c), UsageUsed, true);
 }
 
 // Once a byte falls past the image, so would every later one: the line's
@@ -222,20 +207,20 @@ bool EmitFileBytes(int fd) {
   do {
     count = FileRead(fd, block, sizeof block);
     for (ssize_t i = 0; i < count && !pastTheImage; ++i) {
-      pastTheImage = LocationCounter >= RomSize;
-      EmitByte(LocationCounter, block[i], UsageUsed, true);
+      pastTheImage = Compiling->LocationCounter >= RomSize;
+      EmitByte(Compiling->LocationCounter, block[i], UsageUsed, true);
     }
-  } while (count > 0 && !pastTheImage && SessionState.MessageCount < MessageSlots);
+  } while (count > 0 && !pastTheImage && Compiling->MessageCount < MessageSlots);
   return count >= 0;
 }
 
 void IncludeFile() {
   CheckTokenLimit(2);
-  if (TokenTable[2].kind != CodeString) {
+  if (Compiling->Tokens.Table[2].kind != CodeString) {
     AddLineMessage(": String expected.");
     return;
   }
-  std::string name = IncludeFileName(TokenTable[2].text);
+  std::string name = IncludeFileName(Compiling->Tokens.Table[2].text);
   std::string path;
   if (!FindIncludeFile(name, path)) {
     AddLineMessage(": File not found.");
@@ -277,10 +262,10 @@ constexpr bool DirectivesFollowTheAnalyzer() {
 static_assert(DirectivesFollowTheAnalyzer());
 
 bool HandleDirective() {
-  int number = TokenDirectiveNumber(TokenTable[1]);
+  int number = TokenDirectiveNumber(Compiling->Tokens.Table[1]);
   if (number < 0)
     return false;
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   Directives[number].handle();
   return true;
 }
@@ -289,47 +274,47 @@ bool HandleDirective() {
 // location counter as it is now.
 void RecordLabelOperand(int32_t number) {
   const Token* operand = LabelOperand();
-  if (operand == nullptr || LabelOperandCount == LabelOperandSlots)
+  std::vector<LabelOperandEntry>& operands = Compiling->LabelOperands;
+  if (operand == nullptr || operands.size() == LabelOperandSlots)
     return;
-  LabelOperands[LabelOperandCount++] = {number, LocationCounter, operand->text,
-                                        LineJumpsRelative()};
+  operands.push_back({number, Compiling->LocationCounter, operand->text, LineJumpsRelative()});
 }
 
 void WritePendingPrefix() {
-  if (PendingPrefixLine == 0)
+  if (Compiling->PendingPrefixLine == 0)
     return;
-  LinePrefix = WordToText(static_cast<uint16_t>(PendingPrefixLine), 1, ' ');
-  PendingPrefixLine = 0;
+  Compiling->LinePrefix = WordToText(static_cast<uint16_t>(Compiling->PendingPrefixLine), 1, ' ');
+  Compiling->PendingPrefixLine = 0;
 }
 
 void HandleLine(int32_t number) {
-  ShowPassProgress(Pass1LineRow, number);
-  LineRecognised = false;
+  Compilation& compilation = *Compiling;
+  compilation.LineRecognised = false;
   std::string_view text = CompiledLines.text(number);
-  PendingPrefixLine = number;
+  compilation.PendingPrefixLine = number;
   // Blank and comment lines are most of a source and hold nothing to do;
   // the next line's tokenizing clears what the table still holds.
   if (HoldsNoTokens(text))
     return;
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
-  TokenizeLine(line);
+  TokenizeLine(line, compilation.Tokens);
   RecordLabelOperand(number);
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
-  if (TokenCount == 0 && TokenTable[1].kind == KindEmpty)
-    LineRecognised = true;
-  if (TokenOverflow)
+  if (compilation.Tokens.Count == 0 && compilation.Tokens.Table[1].kind == KindEmpty)
+    compilation.LineRecognised = true;
+  if (compilation.Tokens.Overflow)
     AddLineMessage(": Too many stuff on line.");
-  if (TokenTable[1].kind == CodeLabelDefinition) {
+  if (compilation.Tokens.Table[1].kind == CodeLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {
     HandleInstruction();
   }
   // A line of one unrecognised word has its "No code found" message.
-  if (TokenDroppedUnknown && TokenCount > 0)
+  if (compilation.Tokens.DroppedUnknown && compilation.Tokens.Count > 0)
     AddLineMessage(": Unrecognised word at end of line.");
-  if (!LineRecognised)
+  if (!compilation.LineRecognised)
     AddLineMessage(": No code found/error.");
 }
 
@@ -337,25 +322,25 @@ void HandleLine(int32_t number) {
 
 void AddLineMessage(std::string_view text) {
   WritePendingPrefix();
-  std::string message = LinePrefix;
+  std::string message = Compiling->LinePrefix;
   message += text;
   AddMessage(message);
 }
 
 void ResetLinePrefix() {
-  LinePrefix.clear();
-  PendingPrefixLine = 0;
+  Compiling->LinePrefix.clear();
+  Compiling->PendingPrefixLine = 0;
 }
 
 // An overflowing line has had its message already.
 void CheckTokenLimit(int limit) {
-  if (TokenCount > limit && !TokenOverflow)
+  if (Compiling->Tokens.Count > limit && !Compiling->Tokens.Overflow)
     AddLineMessage(": Too many stuff on line.");
 }
 
 const ConstantEntry* FindConstant(std::string_view name) {
   uint16_t entry = ConstantSlot(name);
-  return entry != 0 ? &ConstantTable[entry] : nullptr;
+  return entry != 0 ? &Compiling->ConstantTable[entry] : nullptr;
 }
 
 const ConstantEntry* ConstantOfSize(std::string_view name, uint8_t size) {
@@ -376,33 +361,47 @@ const ConstantEntry* ConstantOfSize(std::string_view name, uint8_t size) {
 }
 
 void IndexConstants() {
-  ClearNameIndex(ConstantIndex);
-  for (uint16_t i = 1; i <= ConstantCount && i <= ConstantSlots; ++i)
+  ClearNameIndex(Compiling->ConstantIndex);
+  for (uint16_t i = 1; i <= Compiling->ConstantCount && i <= ConstantSlots; ++i)
     AddToConstantIndex(i);
 }
 
 void ClearSymbolTables() {
-  for (LabelEntry& entry : LabelTable)
+  for (LabelEntry& entry : Compiling->LabelTable)
     entry = LabelEntry{};
-  for (ConstantEntry& entry : ConstantTable)
+  for (ConstantEntry& entry : Compiling->ConstantTable)
     entry = ConstantEntry{};
-  for (VariableEntry& entry : VariableTable)
+  for (VariableEntry& entry : Compiling->VariableTable)
     entry = VariableEntry{};
-  LabelCount = 0;
-  ConstantCount = 0;
-  VariableCount = 0;
-  LabelOperandCount = 0;
-  ClearNameIndex(ConstantIndex);
+  Compiling->LabelCount = 0;
+  Compiling->ConstantCount = 0;
+  Compiling->VariableCount = 0;
+  Compiling->LabelOperands.clear();
+  Compiling->LabelOperands.reserve(LabelOperandSlots);
+  ClearNameIndex(Compiling->ConstantIndex);
 }
 
-void RunPass1() {
+// Each line's span: from where its bytes began to where the counter stands
+// after it.
+void RunPass1(WorkReport& report) {
+  Compilation& compilation = *Compiling;
+  report.Begin("Compiling...", compilation.CompiledLineCount);
+  compilation.Lines.assign(static_cast<size_t>(compilation.CompiledLineCount) + 1, LineSpan{});
   int32_t lastHandled = 0;
-  for (int32_t number = 1; number <= CompiledLineCount; ++number) {
-    if (SessionState.MessageCount >= MessageSlots)
+  for (int32_t number = 1; number <= compilation.CompiledLineCount; ++number) {
+    if (compilation.MessageCount >= MessageSlots)
       break;
+    if (number % ProgressInterval == 0)
+      report.Progress(number);
+    compilation.EmittingLine = number;
+    compilation.LineStart = compilation.LocationCounter;
     HandleLine(number);
+    compilation.Lines[static_cast<size_t>(number)] = {
+        compilation.LineStart,
+        static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart)};
     lastHandled = number;
   }
-  ShowLinesReached(Pass1LineRow, lastHandled, CompiledLineCount);
+  compilation.EmittingLine = 0;
+  report.End(lastHandled);
   WritePendingPrefix();
 }

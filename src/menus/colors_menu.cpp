@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/assembler_screen.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "state/settings.h"
+#include "ui/assembler_screen.h"
 
 namespace {
 

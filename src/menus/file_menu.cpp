@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "assembler/emission.h"
 #include "editor/edit_window.h"
 #include "editor/undo_history.h"
 #include "screen/frames.h"
@@ -12,6 +11,8 @@
 #include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ enum FileItem : uint8_t { ItemNew = 1, ItemOpen = 2, ItemSave = 3, ItemExit = 8 
 
 void StartNewSource() {
   ClearStore();
-  std::memset(RomImage, 0, sizeof RomImage);
+  std::memset(EditorCompilation.RomImage, 0, sizeof EditorCompilation.RomImage);
   CursorColumn = 1;
   CursorRow = 1;
   ScrollOffset = 0;
@@ -38,7 +39,7 @@ void StartNewSource() {
 // Open reloads the file: the lines after its end are emptied, or the next
 // save would append the tail of the text that stood there before.
 void ReloadSource() {
-  LoadSource();
+  LoadWithProgress();
   if (!LoadReport.failed) {
     ClearLinesAfter(LoadReport.linesLoaded);
     ForgetHistory();
@@ -76,7 +77,7 @@ bool UnsavedTextSettled() {
   PutText(21, 10, DialogAttribute, message.substr(0, UnsavedMessageWidth));
   switch (PullDown(37, 14, DialogAttribute, HighlightAttribute, "Save~Discard~Cancel")) {
     case AnswerSave:
-      SaveSource();
+      SaveWithProgress();
       return !SessionState.TextChanged;
     case AnswerDiscard:
       return true;
@@ -121,7 +122,7 @@ void FileMenuChoice(uint8_t item) {
       OpenAfterAsking();
       return;
     case ItemSave:
-      SaveSource();
+      SaveWithProgress();
       break;
     case ItemExit:
       if (UnsavedTextSettled())

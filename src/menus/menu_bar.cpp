@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/compile_menu.h"
 #include "menus/colors_menu.h"
 #include "menus/file_menu.h"
 #include "menus/help_menu.h"
@@ -12,6 +11,7 @@
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
+#include "ui/compile_menu.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/assembler_screen.h"
 #include "editor/edit_keys.h"
 #include "menus/desktop.h"
 #include "menus/file_menu.h"
@@ -14,6 +13,8 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void HandleOneKey() {
   if (LastKey == KeyF1)
     ShowHelpIndex();
   if (LastKey == KeyF2)
-    SaveSource();
+    SaveWithProgress();
   RunCommandKey(LastKey);
   SelectAcceleratedMenu(LastKey);
   SelectClickedMenu(LastKey);

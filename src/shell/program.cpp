@@ -21,6 +21,8 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ void SetUpWorkArea() {
   CachedPage = -1;
   ShowClearingBox();
   ClearStore();
-  ClearSymbolTables();
+  ClearCompilation(EditorCompilation);
   ReadSettings();
   SettingsInUse = true;
   SetInitialState();
@@ -91,7 +93,7 @@ void SetUpWorkArea() {
   SetBrightBackgrounds();
   DrawDesktop();
   if (FileExists(SourcePath))
-    LoadSource();
+    LoadWithProgress();
   DrawEditWindow();
   ShowLoadOutcome();
 }
@@ -146,6 +148,7 @@ void KeepChangesAndEnd(int) {
 
 void RunSession(int argc, char** argv) {
   InitScreenToolkit();
+  ShowMappingFailuresOnAPlainScreen();
   InitEms();
   FillScreen(ConsoleAttribute, ' ');
   MemoryDialog();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/ems.h"
 
@@ -21,8 +20,8 @@ SourceLine MakeBlankLine() {
 
 // A failed mapping leaves the text unreachable: report and stop.
 [[noreturn]] void EndWithMappingError() {
-  SetScreenRows(25);
-  FillScreen(0x07, ' ');
+  if (BeforeMappingFailureReport != nullptr)
+    BeforeMappingFailureReport();
   WriteEmsReport("EMS error:");
   EmsFree(EmsHandle);
   EndProgram(0);
@@ -65,11 +64,12 @@ uint8_t* SelectLineForWriting(int32_t line) {
 }  // namespace
 
 const SourceLine BlankLine = MakeBlankLine();
+void (*BeforeMappingFailureReport)() = nullptr;
 uint16_t EmsHandle = 0;
 uint16_t PageCount = 0;
 int32_t LineCapacity = 0;
 int16_t CachedPage = -1;
-uint8_t PageCache[16384];
+uint8_t PageCache[EmsPageBytes];
 LinesInPlaceRecord LinesInPlace;
 
 SourceLine MakeLine(std::string_view text) {
@@ -197,10 +197,11 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
 }
 
 int32_t FindLastUsedLine() {
-  int32_t line = LineCapacity;
-  while (line > 1 && ReadLine(line) == BlankLine)
-    --line;
-  return line;
+  SourceLine line;
+  return LastNonBlankLine(LineCapacity, [&line](int32_t n) {
+    line = ReadLine(n);
+    return LineText(line);
+  });
 }
 
 bool AllocateStore(uint16_t pages) {

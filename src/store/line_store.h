@@ -24,10 +24,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/ems_emulation.h"
 #include "store/line_scan.h"
 
 constexpr int LineWidth = 78;
 constexpr int LinesPerPage = 210;
+// The most pages the store is ever given.
+constexpr int32_t MaximumPages = 256;
+constexpr int32_t LargestStoreLines = MaximumPages * LinesPerPage;
 
 using SourceLine = std::array<uint8_t, LineWidth>;
 
@@ -36,7 +40,7 @@ extern uint16_t EmsHandle;
 extern uint16_t PageCount;
 extern int32_t LineCapacity;
 extern int16_t CachedPage;  // -1: no page cached yet
-extern uint8_t PageCache[16384];
+extern uint8_t PageCache[EmsPageBytes];
 
 inline std::string_view LineText(const SourceLine& line) {
   return {reinterpret_cast<const char*>(line.data()), line.size()};
@@ -45,6 +49,20 @@ inline std::string_view LineText(const SourceLine& line) {
 // The last column that is not a blank, or 0 for a blank line.
 inline int LastTextColumn(const SourceLine& line) {
   return static_cast<int>(LengthWithoutTrailing(line.data(), line.size(), ' '));
+}
+// A line's characters that are all blanks; the columns after a text shorter
+// than the line are blanks too.
+inline bool IsBlankText(std::string_view text) {
+  return LengthWithoutTrailing(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ' ') ==
+         0;
+}
+// The last of lines 1 to last whose text (textOf(n)) is not blank, or 1:
+// where a source ends, in the store or in the batch assembler's view.
+template <typename TextOf>
+int32_t LastNonBlankLine(int32_t last, TextOf textOf) {
+  while (last > 1 && IsBlankText(textOf(last)))
+    --last;
+  return last;
 }
 // The first 78 characters of text, blank-padded when shorter.
 SourceLine MakeLine(std::string_view text);
@@ -94,6 +112,10 @@ bool AllocateStore(uint16_t pages);
 void ClearStore();
 // Writes BlankLine into every line after line, up to LineCapacity.
 void ClearLinesAfter(int32_t line);
+
+// A failed page mapping ends the program with a report on the console; the
+// layer that owns the screen sets what is done to the screen first.
+extern void (*BeforeMappingFailureReport)();
 
 // Forgets the cached page and the handle, for tests.
 void ResetLineStore();

@@ -27,7 +27,7 @@ void ExpectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     LineResult result = AssembleLine(c.line);
     EXPECT_TRUE(result.accepted) << "line: " << c.line;
-    EXPECT_TRUE(LineRecognised) << "line: " << c.line;
+    EXPECT_TRUE(LineCompilation().LineRecognised) << "line: " << c.line;
     EXPECT_EQ(HexBytes(result.bytes), c.bytes) << "line: " << c.line;
     EXPECT_EQ(result.messages, c.messages) << "line: " << c.line;
   }
@@ -108,10 +108,11 @@ TEST(Encoder, LabelOperandIsNamedForEveryLabelOpcode) {
 class EncoderConstants : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConstantTable[1] = {"!SPEED", 0x03, 1};
-    ConstantTable[2] = {"!BASE", 0xC000, 2};
-    ConstantTable[3] = {"!ABCDEFGHIJKLMNOPQRST", 0x12, 1};  // stored cut to 21
-    ConstantCount = 3;
+    Compilation& compilation = LineCompilation();
+    compilation.ConstantTable[1] = {"!SPEED", 0x03, 1};
+    compilation.ConstantTable[2] = {"!BASE", 0xC000, 2};
+    compilation.ConstantTable[3] = {"!ABCDEFGHIJKLMNOPQRST", 0x12, 1};  // stored cut to 21
+    compilation.ConstantCount = 3;
     IndexConstants();
   }
   void TearDown() override { ClearSymbolTables(); }
@@ -275,7 +276,7 @@ TEST(Encoder, OtherLinesAreLeftToTheOtherHandlers) {
   for (const std::string line : {".db 01h", "Loop:", "MOV A,B", "jmpx 0150h"}) {
     LineResult result = AssembleLine(line);
     EXPECT_FALSE(result.accepted) << "line: " << line;
-    EXPECT_FALSE(LineRecognised) << "line: " << line;
+    EXPECT_FALSE(LineCompilation().LineRecognised) << "line: " << line;
     EXPECT_TRUE(result.bytes.empty() && result.messages.empty()) << "line: " << line;
   }
 }
@@ -287,11 +288,12 @@ class EncoderFullCpu : public EncoderConstants {
  protected:
   void SetUp() override {
     EncoderConstants::SetUp();
-    ConstantTable[4] = {"!LY", 0xFF44, 2};
-    ConstantTable[5] = {"!VECTOR", 0x38, 1};
-    ConstantTable[6] = {"!ODD", 0x01, 1};
-    ConstantTable[7] = {"!NEAR", 0x0010, 2};
-    ConstantCount = 7;
+    Compilation& compilation = LineCompilation();
+    compilation.ConstantTable[4] = {"!LY", 0xFF44, 2};
+    compilation.ConstantTable[5] = {"!VECTOR", 0x38, 1};
+    compilation.ConstantTable[6] = {"!ODD", 0x01, 1};
+    compilation.ConstantTable[7] = {"!NEAR", 0x0010, 2};
+    compilation.ConstantCount = 7;
     IndexConstants();
   }
 };

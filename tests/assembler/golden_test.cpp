@@ -75,22 +75,22 @@ bool AllZeros(const std::string& bytes, size_t offset) {
 }
 
 // The file holds the image's first bytes, and zeros where it is longer.
-bool HoldsImage(const std::string& bytes) {
+bool HoldsImage(const std::string& bytes, const uint8_t* image) {
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != static_cast<char>(i < RomSize ? RomImage[i] : 0))
+    if (bytes[i] != static_cast<char>(i < RomSize ? image[i] : 0))
       return false;
   }
   return true;
 }
 
-std::string DumpOutput(const fs::path& file) {
-  std::string image(reinterpret_cast<const char*>(RomImage), RomSize);
+std::string DumpOutput(const fs::path& file, const uint8_t* romImage) {
+  std::string image(reinterpret_cast<const char*>(romImage), RomSize);
   std::string dump = "no " + file.filename().string() + "\n";
   if (fs::exists(file)) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     dump = file.filename().string() + ": " + std::to_string(bytes.size()) + " bytes, " +
-           (HoldsImage(bytes) ? "the image's\n" : "not the image's\n");
+           (HoldsImage(bytes, romImage) ? "the image's\n" : "not the image's\n");
   }
   for (size_t offset = 0; offset < image.size(); offset += RowBytes) {
     if (!AllZeros(image, offset))
@@ -123,7 +123,8 @@ TEST_P(GoldenSource, CompilesToItsExpectations) {
   EXPECT_EQ(Joined(Messages()), Joined(expected)) << messages.filename().string();
 
   fs::path output = directory / (BaseName + (gamePak ? ".GB" : ".BIN"));
-  ExpectText(fs::path(source).replace_extension(".image"), DumpOutput(output));
+  ExpectText(fs::path(source).replace_extension(".image"),
+             DumpOutput(output, compilation.RomImage));
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenSource, ::testing::ValuesIn(ListGoldenSources()),

@@ -347,12 +347,13 @@ class DecodeOracle : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(directory_ / "TILES.BIN", std::ios::binary) << std::string(4096, '\x55');
-    ConstantTable[1] = {"!SPEED", 0x3E, 1};
-    ConstantTable[2] = {"!BASE", 0xC000, 2};
-    ConstantTable[3] = {"!LY", 0xFF44, 2};
-    ConstantTable[4] = {"!NEAR", 0x0010, 2};
-    ConstantTable[5] = {"!VECTOR", 0x38, 1};
-    ConstantCount = 5;
+    Compilation& compilation = LineCompilation();
+    compilation.ConstantTable[1] = {"!SPEED", 0x3E, 1};
+    compilation.ConstantTable[2] = {"!BASE", 0xC000, 2};
+    compilation.ConstantTable[3] = {"!LY", 0xFF44, 2};
+    compilation.ConstantTable[4] = {"!NEAR", 0x0010, 2};
+    compilation.ConstantTable[5] = {"!VECTOR", 0x38, 1};
+    compilation.ConstantCount = 5;
     IndexConstants();
   }
   void TearDown() override { ClearSymbolTables(); }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "assembler/compiled_lines.h"
 #include "editor/block.h"
 #include "editor/find.h"
 #include "editor/undo_history.h"
@@ -24,6 +25,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetEmsState();
   ConfigureEmsEmulation(emsPresent, emsPages);
   ResetLineStore();
-  ResetAssembler();
+  CompileFromStore();
+  ClearCompilation(EditorCompilation);
   ResetSourceFile();
   ForgetHistory();
   ResetBlocks();

@@ -1,9 +1,8 @@
-#include "assembler/compile_menu.h"
+#include "ui/compile_menu.h"
 
 #include <string>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
@@ -14,6 +13,9 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
+
+Compilation EditorCompilation;
 
 namespace {
 
@@ -58,12 +60,12 @@ void ShowProgramValues() {
   int32_t size = FileExists(cartridge) ? FileSizeOf(cartridge) : -1;
   if (size >= 0)
     PutText(32, 10, TextAttribute, LongToText(size, 6, ' '));
-  PutText(33, 11, TextAttribute, WordToText(LabelCount, 5, ' '));
-  PutText(33, 12, TextAttribute, WordToText(ConstantCount, 5, ' '));
-  PutText(33, 13, MarkedAttribute, WordToText(VariableCount, 5, ' '));
-  PutText(34, 14, TextAttribute, ByteToHex(RomImage[GlobalChecksumHigh]));
-  PutText(36, 14, TextAttribute, ByteToHex(RomImage[GlobalChecksumLow]));
-  PutText(36, 15, MarkedAttribute, ByteToHex(RomImage[HeaderChecksum]));
+  PutText(33, 11, TextAttribute, WordToText(EditorCompilation.LabelCount, 5, ' '));
+  PutText(33, 12, TextAttribute, WordToText(EditorCompilation.ConstantCount, 5, ' '));
+  PutText(33, 13, MarkedAttribute, WordToText(EditorCompilation.VariableCount, 5, ' '));
+  PutText(34, 14, TextAttribute, ByteToHex(EditorCompilation.RomImage[GlobalChecksumHigh]));
+  PutText(36, 14, TextAttribute, ByteToHex(EditorCompilation.RomImage[GlobalChecksumLow]));
+  PutText(36, 15, MarkedAttribute, ByteToHex(EditorCompilation.RomImage[HeaderChecksum]));
 }
 
 // Kilobyte figures are 16-bit, as the driver's page counts are.
@@ -81,12 +83,6 @@ void ShowEmsValues() {
   PutText(60, 11, TextAttribute, KilobytesText(EmsTotalPages));
   PutText(60, 12, TextAttribute, KilobytesText(PageCount));
   PutText(60, 13, TextAttribute, KilobytesText(EmsFreePages));
-}
-
-void Compile(bool gamePak) {
-  SessionState.ActiveScreen = 2;
-  DrawActiveScreen();
-  CompileSource(gamePak);
 }
 
 }  // namespace
@@ -109,10 +105,10 @@ std::string CompileMenuItems() {
 void CompileMenuChoice(uint8_t item) {
   switch (item) {
     case ItemGamePak:
-      Compile(true);
+      CompileOnScreen(EditorCompilation, true);
       break;
     case ItemSubroutine:
-      Compile(false);
+      CompileOnScreen(EditorCompilation, false);
       break;
     case ItemInformation:
       InformationDialog();
