@@ -70,9 +70,10 @@ bool MapFile(int file, const struct stat& info) {
   return true;
 }
 
-// Anything else (a pipe, an empty file, a file of /proc, whose size says
-// nothing) is read to its end, the buffer doubled whenever it fills.
-bool ReadWholeFile(int file) {
+// Anything else (an empty file, a file of /proc, whose size says nothing)
+// is read to its end, the buffer doubled whenever it fills, but never past
+// the most a source may hold.
+bool ReadWholeFile(int file, std::string& refusal) {
   size_t capacity = FirstReadBytes;
   Source.buffer = std::make_unique_for_overwrite<uint8_t[]>(capacity);
   for (;;) {
@@ -82,6 +83,10 @@ bool ReadWholeFile(int file) {
     if (count == 0)
       break;
     Source.size += static_cast<size_t>(count);
+    if (Source.size > MostSourceBytes) {
+      refusal = TooLargeReason;
+      return false;
+    }
     if (Source.size == capacity) {
       auto larger = std::make_unique_for_overwrite<uint8_t[]>(2 * capacity);
       std::memcpy(larger.get(), Source.buffer.get(), Source.size);
@@ -95,17 +100,20 @@ bool ReadWholeFile(int file) {
 
 // A file that cannot be closed may not have been read as it is, as the
 // editor's loader holds too.
-bool ReadFile() {
-  int file = FileOpen(SourcePath, O_RDONLY | O_NOCTTY);
+bool ReadFile(std::string& refusal) {
+  int file = OpenSourceForReading(SourcePath, refusal);
   if (file < 0)
     return false;
   struct stat info;
-  bool read = fstat(file, &info) == 0 && (MapFile(file, info) || ReadWholeFile(file));
+  bool read = fstat(file, &info) == 0 && (MapFile(file, info) || ReadWholeFile(file, refusal));
   int reason = errno;
   bool closed = FileClose(file);
-  if (!closed && read)
+  if (!closed && read) {
+    refusal = std::strerror(errno);
     return false;
-  errno = reason;
+  }
+  if (!read && refusal.empty())
+    refusal = std::strerror(reason);
   return read;
 }
 
@@ -143,9 +151,10 @@ bool ReadBatchSource() {
   ResetBatchSource();
   LoadReport = LoadReportRecord{};
   LoadReport.lineLimit = BatchLineLimit;
-  if (!ReadFile()) {
+  std::string refusal;
+  if (!ReadFile(refusal)) {
     LoadReport.failed = true;
-    LoadReport.failure = std::strerror(errno);
+    LoadReport.failure = refusal;
     return false;
   }
   FindLines();

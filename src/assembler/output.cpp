@@ -27,10 +27,11 @@ bool WriteImage(AtomicOutput& output, size_t size, std::string& error) {
 
 // The image and its symbols are both complete beside their final names
 // before either replaces an old file, so a failure to write one leaves the
-// old pair as it was; only a failed rename of the symbols after the image's
-// can part them, and that is reported. An image can be assembled again, so
-// neither is forced to disk; the rename alone keeps a cut-short file from
-// ever taking the old one's place.
+// old pair as it was. The symbols take their place first: an emulator that
+// sees a new image then always has its symbols, and only a failed rename of
+// the image after the symbols' can part them, which is reported. An image
+// can be assembled again, so neither is forced to disk; the rename alone
+// keeps a cut-short file from ever taking the old one's place.
 struct OutputPair {
   AtomicOutput image;
   AtomicOutput symbols;
@@ -61,12 +62,12 @@ bool WriteFiles(OutputPair& pair, const std::string& imagePath, size_t size) {
     AtomicAbandon(pair.image);
     return Fail(pair, symbolPath);
   }
-  if (!AtomicReplace(pair.image, pair.error, false)) {
-    AtomicAbandon(pair.symbols);
-    return Fail(pair, imagePath);
-  }
-  if (!AtomicReplace(pair.symbols, pair.error, false))
+  if (!AtomicReplace(pair.symbols, pair.error, false)) {
+    AtomicAbandon(pair.image);
     return Fail(pair, symbolPath);
+  }
+  if (!AtomicReplace(pair.image, pair.error, false))
+    return Fail(pair, imagePath);
   return true;
 }
 

@@ -3,13 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 FileFaultRecord FileFaults;
+const char* const NotRegularReason = "not a regular file";
+const char* const TooLargeReason = "larger than 16 MB (the store holds at most 4 MB of text)";
 
 namespace {
 
@@ -86,16 +92,45 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// An existing file keeps its permissions and, where allowed, its owner.
+// Attributes the new file may not take (security labels, trusted ones for
+// anyone but root) are left as the new file has them.
+void CopyExtendedAttributes(const std::string& from, int fd) {
+  ssize_t size = listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0)
+    return;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = listxattr(from.c_str(), names.data(), names.size());
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+    const char* name = &names[at];
+    ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0)
+      continue;
+    std::vector<char> value(static_cast<size_t>(length));
+    length = getxattr(from.c_str(), name, value.data(), value.size());
+    if (length >= 0)
+      fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0);
+  }
+}
+
+// An existing file keeps its owner where allowed (only root may give a file
+// away), then its mode, then its extended attributes. The owner comes
+// first because a change of owner clears setuid and setgid; those stay
+// only where the new file has the owner they were meant for.
 void TakeOverAttributes(int fd, const std::string& finalPath) {
   struct stat info;
   if (stat(finalPath.c_str(), &info) != 0) {
     fchmod(fd, NewFileMode());
     return;
   }
-  fchmod(fd, info.st_mode & 07777);
-  // Only root may give a file away; for anyone else the new file stays theirs.
   [[maybe_unused]] int owned = fchown(fd, info.st_uid, info.st_gid);
+  struct stat mine;
+  mode_t mode = info.st_mode & 07777;
+  if (fstat(fd, &mine) != 0 || mine.st_uid != info.st_uid)
+    mode &= ~S_ISUID;
+  if (fstat(fd, &mine) != 0 || mine.st_gid != info.st_gid)
+    mode &= ~S_ISGID;
+  fchmod(fd, mode);
+  CopyExtendedAttributes(finalPath, fd);
 }
 
 // The new name is already in place when this runs; a file system that
@@ -128,15 +163,44 @@ bool MayReplace(const std::string& path) {
   return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
 }
 
+// A temporary name beside the final one: hidden, and carrying the process
+// id of its writer, so that one left by a killed process can be told from
+// one being written: ".NAME.ASM.1234-".
+std::string TemporaryPrefix(const std::string& finalPath) {
+  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + "." + std::to_string(getpid()) +
+         "-";
+}
+
 // A hidden name beside the final one that no other save picks at once.
 std::string TemporaryName(const std::string& finalPath, int attempt) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long tag = static_cast<unsigned long>(now.tv_nsec) ^
-                      (static_cast<unsigned long>(getpid()) << 20) ^
-                      static_cast<unsigned long>(attempt) * 2654435761u;
-  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + "." +
-         std::to_string(tag % 1000000000u);
+  unsigned long tag =
+      static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(attempt) * 2654435761u;
+  return TemporaryPrefix(finalPath) + std::to_string(tag % 1000000u);
+}
+
+// The writer's process id in a temporary name of the file, or 0 when the
+// name is not one.
+pid_t WriterOfTemporary(std::string_view entry, std::string_view fileName) {
+  if (entry.size() <= fileName.size() + 2 || entry[0] != '.' ||
+      entry.substr(1, fileName.size()) != fileName || entry[fileName.size() + 1] != '.')
+    return 0;
+  std::string_view rest = entry.substr(fileName.size() + 2);
+  size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size())
+    return 0;
+  pid_t pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9')
+      return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessIsGone(pid_t pid) {
+  return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // Where the file system cannot make a file without a name, it gets one at
@@ -144,8 +208,7 @@ std::string TemporaryName(const std::string& finalPath, int attempt) {
 bool OpenNamedTemporary(AtomicOutput& output) {
   if (FaultInjected(FileCall::Open))
     return false;
-  std::string pattern =
-      DirectoryPrefix(output.finalPath) + "." + FileNameOf(output.finalPath) + ".XXXXXX";
+  std::string pattern = TemporaryPrefix(output.finalPath) + "XXXXXX";
   output.fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (output.fd < 0)
     return false;
@@ -187,6 +250,29 @@ bool OpenInPlace(AtomicOutput& output) {
   }
   errno = reason;
   return output.inPlace;
+}
+
+// A file with other names is written in place, or those names would keep
+// the old text.
+bool OpenLinkedFile(AtomicOutput& output) {
+  output.fd = FileOpen(output.finalPath, O_WRONLY | O_NOCTTY);
+  output.inPlace = output.fd >= 0;
+  return output.inPlace;
+}
+
+// The device is checked again once open: the name may have been changed
+// in between.
+bool OpenDevice(AtomicOutput& output) {
+  output.fd = FileOpen(output.finalPath, O_WRONLY | O_NOCTTY);
+  if (output.fd < 0)
+    return false;
+  struct stat info;
+  if (fstat(output.fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  output.device = true;
+  return true;
 }
 
 bool LinkOnce(int fd, const std::string& name) {
@@ -239,23 +325,104 @@ bool Fail(AtomicOutput& output, std::string& error) {
   return false;
 }
 
+bool FailBecause(AtomicOutput& output, std::string& error, const std::string& reason) {
+  AtomicAbandon(output);
+  error = reason;
+  return false;
+}
+
+// A directory removed while the program works in it gives the system's
+// reasons for a missing or forbidden entry, which would mislead.
+bool DirectoryRemoved(const std::string& path) {
+  struct stat info;
+  return stat(DirectoryToOpen(path).c_str(), &info) == 0 && info.st_nlink == 0;
+}
+
+std::string DirectoryRemovedReason(const std::string& path) {
+  return DirectoryPrefix(path).empty() ? "the working directory has been removed"
+                                       : "the directory has been removed";
+}
+
+bool OpenFailure(AtomicOutput& output, std::string& error) {
+  if (DirectoryRemoved(output.finalPath))
+    return FailBecause(output, error, DirectoryRemovedReason(output.finalPath));
+  return Fail(output, error);
+}
+
+// The new data, whole and on disk, in the file's recovery copy before the
+// file itself is touched.
+bool WriteRecoveryCopy(AtomicOutput& output, std::string& error) {
+  std::string reason;
+  std::string path = RecoveryCopyPath(output.finalPath);
+  auto copy = std::make_unique<AtomicOutput>();
+  copy->isRecoveryCopy = true;
+  if (!MakeStateDirectory(reason) || !AtomicOpen(*copy, path, reason) ||
+      !AtomicWrite(*copy, output.held.data(), output.held.size(), reason) ||
+      !AtomicCommit(*copy, reason, true)) {
+    error = "the recovery copy cannot be written: " + reason;
+    return false;
+  }
+  output.recoveryPath = path;
+  return true;
+}
+
 bool FailWithoutFile(AtomicOutput& output, std::string& error) {
   errno = EBADF;
   return Fail(output, error);
 }
 
-// The old file is overwritten only now, and ends where the new data end.
-bool CommitInPlace(AtomicOutput& output, std::string& error, bool syncToDisk) {
+// The file is complete: a recovery copy, this save's or one an interrupted
+// save left, holds nothing the file does not.
+void ForgetRecoveryCopy(AtomicOutput& output) {
+  if (!output.isRecoveryCopy)
+    unlink(RecoveryCopyPath(output.finalPath).c_str());
+  output.recoveryPath.clear();
+}
+
+// The old file is overwritten only now, once its recovery copy holds the
+// new data, and ends where the new data end. It is forced to disk before
+// the copy goes, whatever the caller asked: until then the copy is all
+// there is of the text. After a failure the copy stays.
+bool CommitInPlace(AtomicOutput& output, std::string& error) {
+  if (!WriteRecoveryCopy(output, error)) {
+    AtomicAbandon(output);
+    return false;
+  }
   output.oldFileChanged = true;
   off_t length = static_cast<off_t>(output.held.size());
   if (!FileWriteAll(output.fd, output.held.data(), output.held.size()) ||
-      !FileTruncate(output.fd, length) || (syncToDisk && !FileSync(output.fd)))
+      !FileTruncate(output.fd, length) || !FileSync(output.fd))
     return Fail(output, error);
   int fd = output.fd;
   output.fd = -1;
   if (!FileClose(fd))
     return Fail(output, error);
+  ForgetRecoveryCopy(output);
   return true;
+}
+
+bool CloseDevice(AtomicOutput& output, std::string& error) {
+  int fd = output.fd;
+  output.fd = -1;
+  output.device = false;
+  if (!FileClose(fd))
+    return Fail(output, error);
+  return true;
+}
+
+void MakeDirectory(const std::string& path) {
+  mkdir(path.c_str(), 0700);
+}
+
+// Without a home, the state directory is one of the user's own under /tmp.
+std::string StateBase() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/')
+    return state;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/')
+    return std::string(home) + "/.local/state";
+  return "/tmp/state-" + std::to_string(geteuid());
 }
 
 }  // namespace
@@ -287,6 +454,86 @@ bool EntryExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+int OpenSourceForReading(const std::string& path, std::string& refusal) {
+  int fd = FileOpen(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    refusal = SystemReason();
+    return -1;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<uint64_t>(info.st_size) > MostSourceBytes) {
+    refusal = !S_ISREG(info.st_mode) ? NotRegularReason : TooLargeReason;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string StateDirectory() {
+  return StateBase() + "/torvelix";
+}
+
+// Each missing directory on the way is made, as mkdir -p makes them.
+bool MakeStateDirectory(std::string& error) {
+  std::string path = StateDirectory();
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    MakeDirectory(path.substr(0, slash));
+  MakeDirectory(path);
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    error = SystemReason();
+    return false;
+  }
+  // Another user's directory must not receive the text.
+  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    error = path + ": " + std::strerror(!S_ISDIR(info.st_mode) ? ENOTDIR : EACCES);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The directory's own full path where it can be found; the file's name as
+// given otherwise.
+std::string FullPath(const std::string& path) {
+  char* directory = realpath(DirectoryToOpen(path).c_str(), nullptr);
+  if (directory == nullptr)
+    return path;
+  std::string full = directory;
+  std::free(directory);
+  return (full == "/" ? full : full + "/") + FileNameOf(path);
+}
+
+}  // namespace
+
+std::string RecoveryCopyPath(const std::string& path) {
+  std::string name = FullPath(FollowLinks(path));
+  for (char& c : name) {
+    if (c == '/')
+      c = '%';
+  }
+  return StateDirectory() + "/" + name;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  DIR* directory = opendir(DirectoryToOpen(path).c_str());
+  if (directory == nullptr)
+    return;
+  std::string fileName = FileNameOf(path);
+  while (dirent* entry = readdir(directory)) {
+    if (ProcessIsGone(WriterOfTemporary(entry->d_name, fileName)))
+      unlink((DirectoryPrefix(path) + entry->d_name).c_str());
+  }
+  closedir(directory);
+}
+
 std::string ReadWriteRefusal(const std::string& path) {
   int fd = FileOpen(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
@@ -295,7 +542,7 @@ std::string ReadWriteRefusal(const std::string& path) {
   bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (!FileClose(fd))
     return SystemReason();
-  return regular ? std::string() : std::string("Not a regular file");
+  return regular ? std::string() : std::string(NotRegularReason);
 }
 
 int FileOpen(const std::string& path, int flags, mode_t mode) {
@@ -375,16 +622,30 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   AtomicAbandon(output);
   output.finalPath = FollowLinks(path);
   output.inPlace = false;
+  output.device = false;
   output.oldFileChanged = false;
+  output.recoveryPath.clear();
   if (!MayReplace(output.finalPath))
-    return Fail(output, error);
+    return OpenFailure(output, error);
+  struct stat info;
+  bool exists = stat(output.finalPath.c_str(), &info) == 0;
+  if (exists && S_ISCHR(info.st_mode))
+    return OpenDevice(output) || OpenFailure(output, error);
+  if (exists && !S_ISREG(info.st_mode))
+    return FailBecause(output, error, NotRegularReason);
+  RemoveStaleTemporaries(output.finalPath);
+  if (exists && info.st_nlink > 1 && !output.isRecoveryCopy)
+    return OpenLinkedFile(output) || OpenFailure(output, error);
   if (OpenNewFile(output)) {
     TakeOverAttributes(output.fd, output.finalPath);
+    // Whatever an earlier copy had, a recovery copy is for its owner alone.
+    if (output.isRecoveryCopy)
+      fchmod(output.fd, 0600);
     return true;
   }
-  if (OpenInPlace(output))
+  if (!output.isRecoveryCopy && OpenInPlace(output))
     return true;
-  return Fail(output, error);
+  return OpenFailure(output, error);
 }
 
 bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::string& error) {
@@ -410,7 +671,7 @@ bool AtomicFinish(AtomicOutput& output, std::string& error, bool syncToDisk) {
     return FailWithoutFile(output, error);
   if (!FlushBuffer(output))
     return Fail(output, error);
-  if (output.inPlace)
+  if (output.inPlace || output.device)
     return true;
   if (syncToDisk && !FileSync(output.fd))
     return Fail(output, error);
@@ -426,7 +687,9 @@ bool AtomicFinish(AtomicOutput& output, std::string& error, bool syncToDisk) {
 
 bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk) {
   if (output.inPlace && output.fd >= 0)
-    return CommitInPlace(output, error, syncToDisk);
+    return CommitInPlace(output, error);
+  if (output.device && output.fd >= 0)
+    return CloseDevice(output, error);
   if (!output.finished)
     return FailWithoutFile(output, error);
   if (!FileRename(output.temporaryPath, output.finalPath))
@@ -435,6 +698,7 @@ bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk) {
   output.finished = false;
   if (syncToDisk)
     SyncDirectoryOf(output.finalPath);
+  ForgetRecoveryCopy(output);
   return true;
 }
 
@@ -449,6 +713,7 @@ void AtomicAbandon(AtomicOutput& output) {
   output.temporaryPath.clear();
   output.unnamed = false;
   output.finished = false;
+  output.device = false;
   output.buffered = 0;
   output.held.clear();
   output.held.shrink_to_fit();

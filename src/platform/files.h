@@ -19,6 +19,32 @@ bool EntryExists(const std::string& path);
 // empty when it can, the system's reason otherwise.
 std::string ReadWriteRefusal(const std::string& path);
 
+// A source is never read past this: the largest store holds 4 MB of text,
+// and a file that grows while it is read, or a device made to look like a
+// file, must not fill the memory.
+constexpr size_t MostSourceBytes = 16u << 20;
+extern const char* const NotRegularReason;
+extern const char* const TooLargeReason;
+// Opens a regular file for reading, never waiting on the open (a FIFO
+// would block it for ever): the descriptor, or -1 with the reason in
+// refusal. A file larger than MostSourceBytes is refused.
+int OpenSourceForReading(const std::string& path, std::string& refusal);
+
+// A size limit (ulimit -f) must make a write fail with EFBIG, which a save
+// reports, instead of ending the program with everything in it.
+void IgnoreFileSizeSignal();
+
+// The directory of recovery copies: $XDG_STATE_HOME/torvelix, else
+// ~/.local/state/torvelix. Made (mode 0700) by MakeStateDirectory.
+std::string StateDirectory();
+bool MakeStateDirectory(std::string& error);
+// The recovery copy of a file: in the state directory, named after the
+// file's full path, its slashes turned into '%'.
+std::string RecoveryCopyPath(const std::string& path);
+// Removes the temporary files beside path whose writing process has gone:
+// a kill in the middle of a save can leave one behind.
+void RemoveStaleTemporaries(const std::string& path);
+
 // The calls every file operation of the program goes through. Each is
 // counted and logged for the fault seam below; a failure sets errno.
 enum class FileCall : uint8_t { Open, Read, Write, Sync, Link, Rename, Close };
@@ -62,15 +88,24 @@ void InjectFileFault(FileCall call, int failAt, int error, int failures = 1);
 // written in place instead, at the commit: until then the data are held, so
 // that an output abandoned before it leaves the old file as it was. A
 // symbolic link is followed: the file it points to is replaced, the link
-// stays.
+// stays. A file with more than one name is written in place too, so that
+// all its names keep it. Before any write in place, the new data are put
+// whole into the file's recovery copy, which is removed once the file is
+// complete: a kill half-way leaves the text there. A character device
+// (/dev/null) is written to directly; any other file that is not regular
+// is refused, and nothing is ever renamed over one. The new file takes the
+// old one's owner, mode and extended attributes (ACLs among them).
 constexpr size_t OutputBufferBytes = 16384;
 struct AtomicOutput {
   int fd = -1;
   std::string finalPath;
-  std::string temporaryPath;  // the name given to the new file, while it has one
-  bool unnamed = false;       // made without a name, linked in at the commit
-  bool inPlace = false;       // writing over the old file itself
-  bool finished = false;      // complete under its hidden name, not yet renamed
+  std::string temporaryPath;    // the name given to the new file, while it has one
+  bool unnamed = false;         // made without a name, linked in at the commit
+  bool inPlace = false;         // writing over the old file itself
+  bool device = false;          // a character device, written to directly
+  bool isRecoveryCopy = false;  // never written in place itself
+  std::string recoveryPath;     // the recovery copy kept after a failed write in place
+  bool finished = false;        // complete under its hidden name, not yet renamed
   bool oldFileChanged = false;
   size_t buffered = 0;
   uint8_t buffer[OutputBufferBytes];

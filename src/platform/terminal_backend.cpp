@@ -69,6 +69,7 @@ struct SignalRestoreRecord {
   bool suspendAllowed = false;  // SIGTSTP was not ignored at start
   volatile sig_atomic_t needed = 0;
   volatile sig_atomic_t endRequest = 0;  // the signal that asks the program to end
+  bool endPassed = false;  // the program was asked to end and chose how: no signal overrides it
   volatile sig_atomic_t suspendRequest = 0;
   volatile sig_atomic_t continued = 0;  // SIGCONT: the process had been stopped
 };
@@ -758,6 +759,7 @@ class TerminalBackend : public PlatformBackend {
       if (status == ERR) {
         if (errno != EINTR && InputEnded()) {
           // No key can come any more: as good as a hang-up.
+          SignalRestore.endPassed = true;
           PassEndRequest(SIGHUP);
           EndProgram(1);
         }
@@ -844,8 +846,10 @@ TerminalBackend TheTerminalBackend;
 void CloseAtExit() {
   TheTerminalBackend.Close();
   // A hang-up or termination that came after the last key wait: the
-  // program has finished, and the process still ends as the signal asks.
-  if (SignalRestore.endRequest != 0) {
+  // program has finished, and the process still ends as the signal asks,
+  // unless the program had already been asked to end and chose its status
+  // (a real hang-up signals again while the text is being kept).
+  if (SignalRestore.endRequest != 0 && !SignalRestore.endPassed) {
     std::fflush(nullptr);
     EndBySignal(SignalRestore.endRequest);
   }
@@ -880,6 +884,7 @@ void SuspendProcess() {
 // then the terminal is restored and the signal ends the process.
 void EndOnRequest(int signal) {
   SignalRestore.endRequest = 0;
+  SignalRestore.endPassed = true;
   PassEndRequest(signal);
   TheTerminalBackend.Close();
   EndBySignal(signal);

@@ -15,6 +15,7 @@
 #include "screen/text_screen.h"
 #include "shell/event_loop.h"
 #include "shell/memory_dialog.h"
+#include "shell/recovery.h"
 #include "shell/settings.h"
 #include "state/session.h"
 #include "store/emergency_save.h"
@@ -27,8 +28,10 @@
 namespace {
 
 constexpr uint8_t ConsoleAttribute = 0x07;
-// The status of a program ended from outside that kept its unsaved text.
-constexpr int EndedWithChangesCode = 1;
+// The status of a program ended from outside with unsaved text: kept in a
+// copy, or lost because no copy could be written anywhere.
+constexpr int EndedWithChangesKeptCode = 1;
+constexpr int EndedWithChangesLostCode = 3;
 
 void ShowUsage() {
   FillScreen(ConsoleAttribute, ' ');
@@ -96,6 +99,7 @@ void SetUpWorkArea() {
     LoadWithProgress();
   DrawEditWindow();
   ShowLoadOutcome();
+  OfferRecoveryCopy();
 }
 
 void RestorePlainScreen() {
@@ -129,21 +133,23 @@ void FreeExpandedMemory() {
 }
 
 // A hang-up or termination would lose the changes not saved: they go into
-// a new file beside the source first, and the report follows the screen.
-// Without changes the signal ends the program as usual.
-// The settings are kept as at a regular exit, once they have been read: a
-// file written before that would hold the defaults, not the user's choice.
+// a new file first, and the report follows the screen; the status tells
+// whether they were kept. Without changes the signal ends the program as
+// usual. The settings are kept as at a regular exit, once they have been
+// read: a file written before that would hold the defaults, not the
+// user's choice.
 void KeepChangesAndEnd(int) {
   std::string settingsError;
   bool settingsKept = !SettingsInUse || WriteSettings(settingsError);
   if (!SessionState.TextChanged)
     return;
-  std::string report = SaveEmergencyCopy();
+  EmergencyCopyReport report = SaveEmergencyCopy();
   ActiveBackend().Close();
-  WriteErrorLine(report);
+  for (const std::string& line : report.lines)
+    WriteErrorLine(line);
   if (!settingsKept)
     WriteErrorLine("The settings could not be saved: " + settingsError);
-  EndProgram(EndedWithChangesCode);
+  EndProgram(report.saved ? EndedWithChangesKeptCode : EndedWithChangesLostCode);
 }
 
 void RunSession(int argc, char** argv) {

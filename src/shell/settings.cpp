@@ -40,7 +40,7 @@ void SetDefaultSettings() {
 bool ReadSettingsFile(uint8_t (&bytes)[SettingsFileBytes]) {
   if (!IsRegularFile(SettingsFileName))
     return false;
-  int fd = FileOpen(SettingsFileName, O_RDONLY | O_NOCTTY);
+  int fd = FileOpen(SettingsFileName, O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
     return false;
   size_t got = 0;

@@ -29,6 +29,8 @@ struct SourceReaderRecord {
   bool ended = false;  // a read found the end: nothing more is asked for
   bool failed = false;
   int reason = 0;
+  std::string refusal;  // a reason of the program's own, in place of reason
+  size_t bytesRead = 0;
 };
 SourceReaderRecord Reader;
 constexpr size_t ReadBlockBytes = 65536;
@@ -38,19 +40,8 @@ bool OpenReader(const std::string& path) {
   Reader = SourceReaderRecord{};
   // Back to one block, after a line longer than that made it grow.
   ReadBuffer.resize(ReadBlockBytes);
-  Reader.fd = FileOpen(path, O_RDONLY | O_NOCTTY);
-  if (Reader.fd < 0) {
-    Reader.reason = errno;
-    return false;
-  }
-  struct stat info;
-  if (fstat(Reader.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    FileClose(Reader.fd);
-    Reader.fd = -1;
-    Reader.reason = EISDIR;
-    return false;
-  }
-  return true;
+  Reader.fd = OpenSourceForReading(path, Reader.refusal);
+  return Reader.fd >= 0;
 }
 
 // Moves the bytes not taken yet to the front and reads on behind them; a
@@ -70,6 +61,13 @@ void ReadMore() {
     return;
   }
   Reader.length += static_cast<size_t>(got);
+  // A file that grows while it is read is not followed for ever.
+  Reader.bytesRead += static_cast<size_t>(got);
+  if (Reader.bytesRead > MostSourceBytes) {
+    Reader.ended = true;
+    Reader.failed = true;
+    Reader.refusal = TooLargeReason;
+  }
 }
 
 // A line is taken once the buffer holds all of it and the byte after it.
@@ -110,7 +108,7 @@ void CloseReader() {
 void RecordLoadFailure() {
   LoadReport = LoadReportRecord{};
   LoadReport.failed = true;
-  LoadReport.failure = std::strerror(Reader.reason);
+  LoadReport.failure = Reader.refusal.empty() ? std::strerror(Reader.reason) : Reader.refusal;
 }
 
 // The lines read are held here until the whole file has been read, so that
@@ -151,10 +149,16 @@ void ReadLinesIntoStaging(WorkReport* report) {
 }
 
 // The file found stays the one loaded and saved, even when another spelling
-// of its name appears beside it; it is looked for again only once it is gone.
+// of its name appears beside it; it is looked for again only once it is gone,
+// and a file gone without another spelling in its place is made again under
+// the name it had.
 void KeepOrLocateSource() {
-  if (SourcePath.empty() || access(SourcePath.c_str(), F_OK) != 0)
-    LocateSource();
+  if (!SourcePath.empty() && access(SourcePath.c_str(), F_OK) == 0)
+    return;
+  std::string previous = SourcePath;
+  LocateSource();
+  if (!previous.empty() && !EntryExists(SourcePath))
+    SourcePath = previous;
 }
 
 void ResetCursor() {
@@ -189,6 +193,8 @@ void ReadSource(WorkReport* report) {
 // Only what is true of the file: a failed write in place may have changed
 // it, and a file whose directory has gone is no longer there at all.
 std::string WhatBecameOfTheFile(const AtomicOutput& output) {
+  if (!output.recoveryPath.empty())
+    return "The file may be incomplete; its full new text is in";
   if (output.oldFileChanged)
     return "The file may be incomplete; the text stays in the editor.";
   if (!EntryExists(output.finalPath))
@@ -196,8 +202,9 @@ std::string WhatBecameOfTheFile(const AtomicOutput& output) {
   return "The file is unchanged; the text stays in the editor.";
 }
 
+// A write in place that failed leaves the new text whole in the recovery copy.
 SaveOutcome SaveFailure(const AtomicOutput& output, const std::string& reason) {
-  return {false, reason, WhatBecameOfTheFile(output)};
+  return {false, reason, WhatBecameOfTheFile(output), output.recoveryPath};
 }
 
 SaveOutcome WriteStore(AtomicOutput& output, WorkReport& report) {
@@ -214,7 +221,7 @@ SaveOutcome WriteStore(AtomicOutput& output, WorkReport& report) {
   }
   if (!AtomicCommit(output, error))
     return SaveFailure(output, error);
-  return {true, "", ""};
+  return {true, "", "", ""};
 }
 
 }  // namespace

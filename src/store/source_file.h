@@ -51,6 +51,9 @@ struct SaveOutcome {
   bool saved = false;
   std::string failure;
   std::string fileState;
+  // A write in place that failed: the recovery copy that holds the whole
+  // new text, which fileState introduces.
+  std::string recoveryCopy;
 };
 // Saves lines 1 to the last used one (LastUsedLine), each as
 // FormatSavedLine makes it. The report gets the step "Saving ", line 0 once

@@ -125,9 +125,13 @@ void ShowLoadOutcome() {
 void SaveWithProgress() {
   ProgressBarReport report;
   SaveOutcome outcome = SaveSource(report);
-  if (!outcome.saved)
-    ShowAlertBox(" Error ",
-                 {"Cannot save " + SourcePath + ":", outcome.failure, outcome.fileState});
+  if (outcome.saved)
+    return;
+  std::vector<std::string> lines = {"Cannot save " + SourcePath + ":", outcome.failure,
+                                    outcome.fileState};
+  if (!outcome.recoveryCopy.empty())
+    lines.insert(lines.end(), {outcome.recoveryCopy, "and the text stays in the editor."});
+  ShowAlertBox(" Error ", lines);
 }
 
 void ShowMappingFailuresOnAPlainScreen() {

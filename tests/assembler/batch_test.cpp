@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,59 @@ TEST_F(BatchAssembler, UnreadableSourceGivesTheSystemsReason) {
   run = Assemble("DIR");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("DIR.ASM"), std::string::npos) << run.err;
+}
+
+// A FIFO, a device and a file beyond 16 MB are refused at once: none is
+// waited on or read until the memory runs out.
+TEST_F(BatchAssembler, OnlyARegularFileOfAtMost16MBIsAssembled) {
+  ASSERT_EQ(mkfifo((directory_ / "PIPE.ASM").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", directory_ / "ZERO.ASM");
+  fs::create_symlink("/dev/urandom", directory_ / "RANDOM.ASM");
+  WriteSource("HUGE.ASM", "");
+  fs::resize_file(directory_ / "HUGE.ASM", (16u << 20) + 1);
+  for (const std::string name : {"PIPE", "ZERO", "RANDOM", "HUGE"}) {
+    SCOPED_TRACE(name);
+    ProcessResult run = Assemble(name);
+    EXPECT_EQ(run.status, 2);
+    std::string reason = name == "HUGE" ? "larger than 16 MB" : "not a regular file";
+    EXPECT_NE(run.err.find(name + ".ASM: " + reason), std::string::npos) << run.err;
+  }
+}
+
+// Under a file size limit the write fails with "File too large" and that
+// is reported; the limit's signal does not end the program unheard.
+TEST_F(BatchAssembler, FileSizeLimitIsReportedNotFatal) {
+  WriteSource("BIG.ASM", "Here:\n  nop\n");
+  std::string binary = std::string(TORVELIX_BINARY_DIR) + "/torvelix-asm";
+  std::string command =
+      "cd '" + directory_.string() + "' && ulimit -f 16 && '" + binary + "' BIG 2>batch.err";
+  int result = std::system(("sh -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), 2);
+  EXPECT_NE(ReadText(directory_ / "batch.err").find("File too large"), std::string::npos);
+  EXPECT_FALSE(fs::exists(directory_ / "BIG.GB"));
+}
+
+// A link to a character device takes the output as the device does, and
+// stays; a FIFO is refused. A private null device stands for /dev/null.
+TEST_F(BatchAssembler, OutputsLinkedToDevicesAreWrittenToDirectly) {
+  WriteSource("OUT.ASM", "Here:\n  nop\n");
+  ASSERT_EQ(mkfifo((directory_ / "PIPE").c_str(), 0600), 0);
+  fs::create_symlink("PIPE", directory_ / "OUT.sym");
+  ProcessResult run = Assemble("OUT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot write OUT.sym: not a regular file"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_fifo(directory_ / "PIPE"));
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a device node takes root";
+  fs::remove(directory_ / "OUT.sym");
+  ASSERT_EQ(mknod((directory_ / "NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  fs::create_symlink("NULL", directory_ / "OUT.sym");
+  run = Assemble("OUT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_character_file(directory_ / "NULL"));
+  EXPECT_TRUE(fs::is_symlink(directory_ / "OUT.sym"));
+  EXPECT_EQ(fs::file_size(directory_ / "OUT.GB"), 32768u);
 }
 
 // Either file failing is reported by its name; a failed image writes no
@@ -282,6 +336,30 @@ TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
     ++examples;
   }
   EXPECT_GT(examples, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose size says nothing (procfs gives 0) is read in pieces, as
+// the kernel hands them out, to its end: here the kernel's symbol table,
+// far longer than the first piece of the buffer.
+TEST_F(BatchAssembler, FileOfUnknownSizeIsReadWhole) {
+  const fs::path symbols = "/proc/kallsyms";
+  std::error_code error;
+  if (fs::file_size(symbols, error) != 0 || error)
+    GTEST_SKIP() << "no procfs symbol table of unknown size";
+  std::vector<std::string> lines = Lines(ReadText(symbols));
+  if (lines.size() <= 53760)
+    GTEST_SKIP() << "the symbol table has too few lines";
+  fs::create_symlink(symbols, directory_ / "K.ASM");
+  ProcessResult run = Assemble("K");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("The store holds 53760 lines: " + std::to_string(lines.size() - 53760) +
+                         " more lines were not loaded."),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -457,34 +457,16 @@ TEST_F(BatchViewTest, LineTablesHoldEveryLineOfTheShortestSources) {
   }
 }
 
-// A source that comes in pieces, as from a pipe, is read to its end however
-// long it is: the buffer grows past its first 64 KB.
-TEST_F(BatchViewTest, SourceReadInPiecesIsReadWhole) {
-  const std::string line = "  nop ; a line that came through a pipe";
-  const int32_t lines = 5000;
-  std::string bytes = Repeated(line + "\r\n", lines);
-  ASSERT_GT(bytes.size(), 3u * 65536u);
+// A source that comes through a pipe is refused at once, never waited on:
+// a FIFO without a writer would block the open for ever, and one whose
+// writer never stops would fill the memory. Only regular files are read.
+TEST_F(BatchViewTest, SourceThatIsAPipeIsRefusedWithoutWaiting) {
   SourcePath = std::string(SourceName) + ".ASM";
   fs::remove(SourcePath);
   ASSERT_EQ(mkfifo(SourcePath.c_str(), 0600), 0);
-  // A reader that stops early makes the writer's next write fail, not end
-  // the test.
-  auto previous = std::signal(SIGPIPE, SIG_IGN);
-  std::thread writer([&] {
-    int fd = open(SourcePath.c_str(), O_WRONLY);
-    for (size_t at = 0; fd >= 0 && at < bytes.size(); at += 1000) {
-      if (write(fd, bytes.data() + at, std::min<size_t>(1000, bytes.size() - at)) < 0)
-        break;
-    }
-    close(fd);
-  });
-  bool read = ReadBatchSource();
-  writer.join();
-  std::signal(SIGPIPE, previous);
-  ASSERT_TRUE(read) << LoadReport.failure;
-  EXPECT_EQ(LoadReport.linesLoaded, lines);
-  EXPECT_EQ(BatchLineText(1), line);
-  EXPECT_EQ(BatchLineText(lines), line);
+  EXPECT_FALSE(ReadBatchSource());
+  EXPECT_EQ(LoadReport.failure, "not a regular file");
+  EXPECT_EQ(LoadReport.linesLoaded, 0);
   fs::remove(SourcePath);
 }
 

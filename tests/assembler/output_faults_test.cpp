@@ -1,7 +1,11 @@
 // The compilation's file work with one file call failing at a time: the
 // output file and the included file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -10,6 +14,8 @@
 
 #include "compile_fixture.h"
 #include "file_faults.h"
+#include "platform/files.h"
+#include "scratch_directory.h"
 #include "screen_text.h"
 
 namespace {
@@ -68,9 +74,10 @@ bool PairGetsPast(const InjectedFault& fault) {
   return fault.call == FileCall::Open && fault.failAt <= 2 && fault.error == EACCES;
 }
 
-// Both files are complete before either is renamed: only a failure of the
-// second rename leaves the new image beside the old symbols, and says so.
-// No temporary file stays behind, named or not.
+// Both files are complete before either is renamed, the symbols first: only
+// a failure of the second rename leaves the new symbols beside the old
+// image, never a new image beside old symbols, and says so. No temporary
+// file stays behind, named or not.
 TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
   struct Case {
     bool gamePak;
@@ -99,11 +106,11 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
             std::string reason = std::strerror(fault.error);
             EXPECT_EQ(compilation.Output.reason, reason);
             if (parted) {
-              EXPECT_EQ(compilation.Output.file, "PROG.sym");
+              EXPECT_EQ(compilation.Output.file, c.name);
             }
             EXPECT_EQ(StatusRow(DoneRow), ("Not written: " + reason).substr(0, 37));
-            EXPECT_EQ(ReadFile(c.name), parted ? c.bytes : "old image");
-            EXPECT_EQ(ReadFile("PROG.sym"), "old symbols");
+            EXPECT_EQ(ReadFile(c.name), "old image");
+            EXPECT_EQ(ReadFile("PROG.sym"), parted ? NoSymbols : "old symbols");
           } else {
             EXPECT_EQ(StatusRow(DoneRow), "Done.");
             EXPECT_EQ(ReadFile(c.name), c.bytes);
@@ -111,6 +118,46 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
           }
         });
   }
+}
+
+// The image has a second name, so it is written in place through its
+// recovery copy; the symbol file leads to a character device (a private
+// null device, root only), written to directly. At every failing call the
+// image is the old one or, the copy taken, the copy holds the new one; the
+// device stays a device and no other file appears.
+TEST_F(OutputFaultTest, InPlaceImageAndDeviceSymbolsAtAnyCall) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a device node takes root";
+  ScratchDirectory state("torvelix-state");
+  EnvironmentSetting stateHome("XDG_STATE_HOME", state.path().string());
+  std::string copy = RecoveryCopyPath("PROG.GB");
+  ForEveryInjectedFault(
+      AllFileCalls,
+      [&] {
+        EmptyDirectory();
+        std::filesystem::remove(copy);
+        WriteFile("PROG.GB", "old image");
+        std::filesystem::create_hard_link("PROG.GB", "OTHER.GB");
+        ASSERT_EQ(mknod("NULL", S_IFCHR | 0666, makedev(1, 3)), 0);
+        std::filesystem::create_symlink("NULL", "PROG.sym");
+      },
+      [&] { Compile({"  nop"}, true); },
+      [&](const InjectedFault&, bool used) {
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"NULL", "OTHER.GB", "PROG.GB", "PROG.sym"}));
+        EXPECT_TRUE(std::filesystem::is_character_file("NULL"));
+        EXPECT_EQ(ReadFile("OTHER.GB"), ReadFile("PROG.GB"));
+        if (std::filesystem::exists(copy)) {
+          EXPECT_TRUE(compilation.Output.failed);
+          EXPECT_EQ(ReadFile(copy), ImageOfOneNop());
+        } else if (compilation.Output.failed) {
+          EXPECT_EQ(ReadFile("PROG.GB"), "old image");
+        } else {
+          EXPECT_EQ(ReadFile("PROG.GB"), ImageOfOneNop());
+        }
+        if (!used) {
+          EXPECT_FALSE(compilation.Output.failed);
+        }
+      });
 }
 
 // An image can be assembled again at any time, so neither file is forced

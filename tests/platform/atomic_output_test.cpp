@@ -1,8 +1,12 @@
 // Replacing a file through a temporary one must not get round what a plain
 // write would have been refused.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,9 +140,13 @@ TEST_F(AtomicOutputTest, SaveKilledHalfWayLeavesOnlyTheOldFile) {
   }
 }
 
+// The recovery copy is a synced unnamed file in the state directory.
+const std::string RecoveryCopyCalls = "open write fsync link close rename open fsync close";
+
 // The calls of each way of writing: a new unnamed file, a named one where
 // the file system cannot make an unnamed one, and the old file in place
-// where the directory refuses a new one.
+// where the directory refuses a new one, through its recovery copy, and
+// forced to disk before that copy goes.
 TEST_F(AtomicOutputTest, CallsOfEachWayOfWriting) {
   struct Case {
     const char* what;
@@ -150,8 +158,10 @@ TEST_F(AtomicOutputTest, CallsOfEachWayOfWriting) {
       {"unnamed, synced", 0, true, "open write fsync link close rename open fsync close"},
       {"unnamed, not synced", 0, false, "open write link close rename"},
       {"named, synced", EOPNOTSUPP, true, "open open write fsync close rename open fsync close"},
-      {"in place, synced", EACCES, true, "open open write write fsync close"},
-      {"in place, not synced", EACCES, false, "open open write write close"},
+      {"in place, synced", EACCES, true,
+       "open open " + RecoveryCopyCalls + " write write fsync close"},
+      {"in place, not synced", EACCES, false,
+       "open open " + RecoveryCopyCalls + " write write fsync close"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +201,9 @@ TEST_F(AtomicOutputTest, WritableFileInAClosedDirectoryIsWrittenInPlace) {
   fs::permissions(PathOf("closed"), fs::perms::owner_all | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
+  fs::create_directory(PathOf("state"));
+  fs::permissions(PathOf("state"), fs::perms::all);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", PathOf("state"));
   EXPECT_EQ(SaveAsOrdinaryUser(PathOf("closed/OPEN.ASM")), 0);
   EXPECT_EQ(ReadFile("closed/OPEN.ASM"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("closed")), fs::directory_iterator()), 1);
@@ -219,6 +232,143 @@ TEST_F(AtomicOutputTest, InPlaceImpossibleGivesTheDirectorysReason) {
     EXPECT_EQ(ReadFile("SHUT.ASM"), c.oldFile ? "old" : "");
     EXPECT_EQ(EntryCount(), c.oldFile ? 1u : 0u);
   }
+}
+
+// A name that leads to a character device is written to, so that a link to
+// /dev/null keeps discarding; every other kind of file is refused, and none
+// is ever replaced by a regular file. Device nodes need root: a private
+// one stands for /dev/null, which a fault here would break for the system.
+TEST_F(AtomicOutputTest, WhatIsNotARegularFileIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    mode_t type;
+    bool needsRoot;
+  };
+  for (const Case& c : {Case{"character device", S_IFCHR, true}, Case{"FIFO", S_IFIFO, false},
+                        Case{"socket", S_IFSOCK, false}, Case{"block device", S_IFBLK, true},
+                        Case{"directory", S_IFDIR, false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0)
+      continue;
+    fs::remove_all(PathOf("NODE"));
+    fs::remove(PathOf("OUT.sym"));
+    if (c.type == S_IFSOCK) {
+      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, PathOf("NODE").c_str(), sizeof address.sun_path - 1);
+      ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      close(fd);
+    } else if (c.type == S_IFDIR) {
+      fs::create_directory(PathOf("NODE"));
+    } else {
+      // 1,3 is the null device; 7,0 the first loop device.
+      dev_t device = c.type == S_IFCHR ? makedev(1, 3) : makedev(7, 0);
+      ASSERT_EQ(mknod(PathOf("NODE").c_str(), c.type | 0666, device), 0);
+    }
+    fs::create_symlink("NODE", PathOf("OUT.sym"));
+    std::string error;
+    bool saved = Save(PathOf("OUT.sym"), error);
+    EXPECT_EQ(saved, c.type == S_IFCHR) << error;
+    if (!saved) {
+      EXPECT_EQ(error, "not a regular file");
+    }
+    struct stat info;
+    ASSERT_EQ(lstat(PathOf("NODE").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_TRUE(fs::is_symlink(PathOf("OUT.sym")));
+    EXPECT_EQ(EntryCount(), 2u);
+  }
+}
+
+// Written to directly, a device is opened, written and closed: each of
+// those failing is reported, and the device stays.
+TEST_F(AtomicOutputTest, DeviceWriteFailureAtAnyCallIsReported) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a device node takes root";
+  ASSERT_EQ(mknod(PathOf("NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  fs::create_symlink("NULL", PathOf("OUT.sym"));
+  bool saved = false;
+  std::string error;
+  ForEveryInjectedFault(
+      AllFileCalls, [] {}, [&] { saved = Save(PathOf("OUT.sym"), error); },
+      [&](const InjectedFault& fault, bool used) {
+        EXPECT_EQ(saved, !used);
+        if (used) {
+          EXPECT_EQ(error, std::strerror(fault.error));
+        }
+        EXPECT_TRUE(fs::is_character_file(PathOf("NULL")));
+        EXPECT_EQ(EntryCount(), 2u);
+      });
+  ResetFileFaults();
+  ASSERT_TRUE(Save(PathOf("OUT.sym"), error)) << error;
+  EXPECT_EQ(LoggedFileCalls(), "open write close");
+}
+
+// Other names of the file keep it: it is written in place, never replaced.
+TEST_F(AtomicOutputTest, HardLinkedFileIsWrittenInPlaceAndKeepsItsLinks) {
+  WriteFile("ONE.ASM", "the old text");
+  fs::create_hard_link(PathOf("ONE.ASM"), PathOf("TWO.ASM"));
+  ino_t before = InodeOf("ONE.ASM");
+  std::string error;
+  ASSERT_TRUE(Save(PathOf("ONE.ASM"), error)) << error;
+  EXPECT_EQ(InodeOf("ONE.ASM"), before);
+  EXPECT_EQ(ReadFile("TWO.ASM"), "new");
+  EXPECT_EQ(EntryCount(), 2u);
+  EXPECT_FALSE(fs::exists(RecoveryCopyPath(PathOf("ONE.ASM"))));
+}
+
+// The owner is given first, so the mode set after it keeps setuid and
+// setgid; extended attributes, an ACL among them, are copied.
+TEST_F(AtomicOutputTest, OwnerModeAndExtendedAttributesAreKept) {
+  WriteFile("TOOL.ASM", "old");
+  if (geteuid() != 0)
+    GTEST_SKIP() << "giving a file away takes root";
+  ASSERT_EQ(chown(PathOf("TOOL.ASM").c_str(), NobodyId, NobodyId), 0);
+  ASSERT_EQ(chmod(PathOf("TOOL.ASM").c_str(), 06750), 0);
+  const char acl[] = {2, 0, 0,  0,  1,  0,  7,  0, -1, -1, -1, -1, 2,  0,  5,
+                      0, 0, 0,  0,  0,  4,  0,  5, 0,  -1, -1, -1, -1, 16, 0,
+                      5, 0, -1, -1, -1, -1, 32, 0, 0,  0,  -1, -1, -1, -1};
+  bool aclTaken =
+      setxattr(PathOf("TOOL.ASM").c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+  ASSERT_EQ(
+      setxattr(PathOf("TOOL.ASM").c_str(), "user.origin", "kept", 4, 0) == 0 || errno == ENOTSUP,
+      true);
+  std::string error;
+  ASSERT_TRUE(Save(PathOf("TOOL.ASM"), error)) << error;
+  struct stat info;
+  ASSERT_EQ(stat(PathOf("TOOL.ASM").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, NobodyId);
+  EXPECT_EQ(info.st_gid, NobodyId);
+  EXPECT_EQ(info.st_mode & 07777, 06750u);
+  char value[64] = {};
+  if (getxattr(PathOf("TOOL.ASM").c_str(), "user.origin", value, sizeof value) >= 0) {
+    EXPECT_STREQ(value, "kept");
+  }
+  if (aclTaken) {
+    EXPECT_EQ(getxattr(PathOf("TOOL.ASM").c_str(), "system.posix_acl_access", value, sizeof value),
+              static_cast<ssize_t>(sizeof acl));
+  }
+}
+
+// A save killed after it named its temporary file leaves that name behind;
+// the next save of the file removes it, but not one of a live writer.
+TEST_F(AtomicOutputTest, TemporaryOfAGoneWriterIsRemovedBeforeTheNextSave) {
+  WriteFile("LEFT.ASM", "old");
+  pid_t gone = fork();
+  if (gone == 0)
+    _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::string stale = ".LEFT.ASM." + std::to_string(gone) + "-123456";
+  std::string live = ".LEFT.ASM." + std::to_string(getpid()) + "-654321";
+  WriteFile(stale, "half");
+  WriteFile(live, "busy");
+  WriteFile(".LEFT.ASM.notmine", "a user's file");
+  std::string error;
+  ASSERT_TRUE(Save(PathOf("LEFT.ASM"), error)) << error;
+  EXPECT_FALSE(fs::exists(PathOf(stale)));
+  EXPECT_TRUE(fs::exists(PathOf(live)));
+  EXPECT_TRUE(fs::exists(PathOf(".LEFT.ASM.notmine")));
 }
 
 }  // namespace

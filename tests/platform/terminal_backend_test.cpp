@@ -47,6 +47,13 @@ std::string Binary(const std::string& name) {
   return std::string(TORVELIX_BINARY_DIR) + "/" + name;
 }
 
+// The command with a terminal of its own as standard output (the program
+// refuses any other), its standard error passed out as the command's
+// output and its exit status as the command's.
+std::string OnTerminal(const std::string& command) {
+  return "script -qec \"" + command + " 2>&3\" /dev/null 3>&1 >/dev/null";
+}
+
 // An unknown terminal type, and one that cannot place its cursor.
 TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
   struct Case {
@@ -63,10 +70,24 @@ TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
                       "/tests/lsan.supp:print_suppressions=0 ";
   for (const Case& c : cases) {
     CommandResult run =
-        RunCommand(leaks + "TERM=" + c.type + " '" + Binary("torvelix") + "' HELLO </dev/null");
+        RunCommand(OnTerminal(leaks + "TERM=" + c.type + " '" + Binary("torvelix") + "' HELLO") +
+                   " </dev/null");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output, c.notice);
   }
+}
+
+// Drawn into a file or a pipe, the screen would leave the user typing blind.
+TEST(TerminalBackend, OutputThatIsNoTerminalIsRefused) {
+  for (const char* output : {">/dev/null", "| cat >/dev/null"}) {
+    SCOPED_TRACE(output);
+    CommandResult run = RunCommand("(TERM=xterm-256color '" + Binary("torvelix") +
+                                   "' HELLO </dev/null " + output + ") 2>&1");
+    EXPECT_EQ(run.output, "Torvelix cannot run: its standard output is not a terminal.\n");
+  }
+  CommandResult run =
+      RunCommand("TERM=xterm-256color '" + Binary("torvelix") + "' HELLO >/dev/null");
+  EXPECT_EQ(run.status, 1);
 }
 
 // Input that has ended can give no key: the memory dialog's wait ends the
@@ -74,8 +95,10 @@ TEST(TerminalBackend, UnusableTerminalTypeEndsWithANotice) {
 TEST(TerminalBackend, EndedInputEndsTheProgram) {
   std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(TORVELIX_SOURCE_DIR) +
                       "/tests/lsan.supp:print_suppressions=0 ";
-  CommandResult run = RunCommand(leaks + "TERM=xterm-256color timeout 10 '" + Binary("torvelix") +
-                                 "' HELLO </dev/null >/dev/null");
+  CommandResult run =
+      RunCommand(OnTerminal(leaks + "TERM=xterm-256color timeout --foreground 10 '" +
+                            Binary("torvelix") + "' HELLO </dev/null") +
+                 " </dev/null");
   EXPECT_EQ(run.status, 1) << run.output;
 }
 
@@ -158,6 +181,8 @@ class ProgramOnPty : public ::testing::Test {
         close(pipeEnds[1]);
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        rlimit fileSize{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
         signal(SIGHUP, hangUpsIgnored ? SIG_IGN : SIG_DFL);
         if (chdir(scratch.path().c_str()) != 0)
           _exit(126);
@@ -271,6 +296,7 @@ class ProgramOnPty : public ::testing::Test {
   bool stopped = false;
   int status = 0;
   std::string shown;  // every byte the program wrote to the terminal
+  rlim_t fileSizeLimit = RLIM_INFINITY;
 };
 
 // Hang-up and termination keep the unsaved text in a new file beside the
@@ -329,8 +355,8 @@ TEST_F(ProgramOnPty, CtrlZStopsWithTheTerminalRestoredAndContinues) {
 
 // A terminal that goes away hangs the program up; started under nohup it
 // sees no hang-up, only input that has ended, and keeps the text all the
-// same. The hang-up may come after the end of input was seen: the process
-// then ends by it once the text is kept.
+// same. The hang-up that may come after the end of input was seen does not
+// override the status the program chose: the text was kept.
 TEST_F(ProgramOnPty, TerminalGoneKeepsTheText) {
   for (bool hangUpsIgnored : {false, true}) {
     SCOPED_TRACE(hangUpsIgnored ? "hang-ups ignored" : "hang-ups caught");
@@ -340,12 +366,30 @@ TEST_F(ProgramOnPty, TerminalGoneKeepsTheText) {
     Type("new", "w");
     CloseMaster();
     ASSERT_TRUE(WaitForEnd());
-    bool hungUp = !hangUpsIgnored && WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
-    EXPECT_TRUE(hungUp || (WIFEXITED(status) && WEXITSTATUS(status) == 1)) << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(ReadFile("KEPT.ASM.save"), "newfirst\r\n");
     EXPECT_EQ(ReadFile("KEPT.ASM"), "first\r\n");
     Forget();
   }
+}
+
+// Under a file size limit, F2 reports "File too large" and the program
+// goes on with its text; at the hang-up no copy fits anywhere either, and
+// the status says the text is lost.
+TEST_F(ProgramOnPty, FileSizeLimitIsReportedAndTheLostTextToo) {
+  std::string text;
+  for (int line = 1; line <= 20; ++line)
+    text += "a line of the source that makes it long\r\n";
+  WriteSource(text);
+  fileSizeLimit = 64;
+  Start(false);
+  Type("\r", "makes");
+  Type("x\x1bOQ", "File too large");
+  CloseMaster();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  EXPECT_EQ(ReadFile("KEPT.ASM"), text);
+  EXPECT_EQ(ReadFile("KEPT.ASM.save"), "<missing>");
 }
 
 // A tmux server of its own, with the key probe in an 80 x 25 pane.

@@ -1,12 +1,19 @@
 // A hang-up or termination with unsaved changes keeps the text in a new
 // file beside the source; without changes the signal ends the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../menus/menu_script.h"
+#include "scratch_directory.h"
 #include "script_runner.h"
 
 namespace {
@@ -85,6 +92,78 @@ TEST(EmergencySaveTest, AnExistingCopyIsNeverOverwritten) {
   EXPECT_NE(ending.errors.find("HELLO.ASM.save.2"), std::string::npos) << ending.errors;
 }
 
+// Beside the source first, else the state directory, else $TMPDIR; the
+// copies away from the source are the user's alone. An immutable directory
+// (root only) refuses the copy beside the source; a file in the state
+// directory's place refuses that one.
+TEST(EmergencySaveTest, TheCopyLandsInTheFirstPlaceThatTakesIt) {
+  if (geteuid() != 0 || std::system("command -v chattr >/dev/null") != 0)
+    GTEST_SKIP() << "an immutable directory takes root and chattr";
+  struct Case {
+    const char* what;
+    bool stateUsable;
+    bool temporaryUsable;
+    std::string where;  // relative to the run's directory; empty: lost
+  };
+  const Case cases[] = {
+      {"state directory", true, true, "state/torvelix/"},
+      {"temporary directory", false, true, "tmp/"},
+      {"nowhere", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script = SignalScript(SIGHUP, {KeyCode::Char('x')}, {{"sub/HELLO.ASM", "abc\r\n"}});
+    script.arguments = {"sub/hello"};
+    std::filesystem::path run;
+    std::optional<EnvironmentSetting> temporaryDirectory;
+    script.prepare = [&](const std::filesystem::path& directory) {
+      run = directory;
+      if (!c.stateUsable)
+        std::ofstream(directory / "state") << "in the way";
+      if (c.temporaryUsable)
+        std::filesystem::create_directory(directory / "tmp");
+      temporaryDirectory.emplace("TMPDIR", (directory / "tmp").string());
+      ASSERT_EQ(std::system(("chattr +i '" + (directory / "sub").string() + "'").c_str()), 0);
+    };
+    Ending ending = RunCapturingErrors(script);
+    temporaryDirectory.reset();
+    std::system(("chattr -i '" + (run / "sub").string() + "'").c_str());
+    ASSERT_TRUE(ending.result.ended);
+    EXPECT_EQ(ending.result.exitCode, c.where.empty() ? 3 : 1);
+    EXPECT_NE(ending.errors.find("cannot write sub/HELLO.ASM.save: "), std::string::npos)
+        << ending.errors;
+    if (c.where.empty()) {
+      EXPECT_NE(ending.errors.find("they are lost"), std::string::npos) << ending.errors;
+      continue;
+    }
+    std::string copy = c.where + "%" + run.relative_path().string() + "/sub/HELLO.ASM.save";
+    for (size_t at = c.where.size(); at < copy.size(); ++at)
+      copy[at] = copy[at] == '/' ? '%' : copy[at];
+    EXPECT_EQ(ending.result.FileBytes(copy), "xabc\r\n");
+    EXPECT_NE(ending.errors.find("the text is in " + (run / copy).string()), std::string::npos)
+        << ending.errors;
+    struct stat info;
+    ASSERT_EQ(stat((run / copy).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+}
+
+// The copy beside the source has the source's mode, but a source others
+// may not read gives a copy for its owner alone.
+TEST(EmergencySaveTest, TheCopyBesideTheSourceTakesItsMode) {
+  for (mode_t mode : {0644u, 0640u, 0600u}) {
+    SCOPED_TRACE(mode);
+    Script script = SignalScript(SIGHUP, {KeyCode::Char('x')});
+    script.prepare = [&](const std::filesystem::path& directory) {
+      chmod((directory / "HELLO.ASM").c_str(), mode);
+    };
+    Ending ending = RunCapturingErrors(script);
+    struct stat info;
+    ASSERT_EQ(stat((ending.result.directory / "HELLO.ASM.save").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode == 0644u ? 0644u : 0600u);
+  }
+}
+
 // A source name of 251 characters leaves no room for ".save" in a name.
 TEST(EmergencySaveTest, ACopyThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
   const std::string base(247, 'A');
@@ -95,6 +174,7 @@ TEST(EmergencySaveTest, ACopyThatCannotBeWrittenIsReportedAndTheProgramStillEnds
   EXPECT_NE(ending.result.exitCode, 0);
   EXPECT_TRUE(ending.result.closed);
   EXPECT_NE(ending.errors.find("cannot write"), std::string::npos) << ending.errors;
+  EXPECT_EQ(ending.result.exitCode, 3);
   EXPECT_EQ(ending.result.FileBytes(base + ".ASM"), "abc\r\n");
 }
 

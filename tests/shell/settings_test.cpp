@@ -1,6 +1,8 @@
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -53,6 +55,28 @@ class SettingsTest : public ::testing::Test {
   CurrentScratchDirectory scratch{"torvelix-settings"};
   const std::filesystem::path& directory = scratch.path();
 };
+
+// TORVELIX.CFG linked to the null device: the settings go into it, and the
+// device stays (a private node stands for /dev/null). A FIFO is neither
+// waited on when read nor replaced.
+TEST_F(SettingsTest, SettingsLinkedToADeviceOrAFifo) {
+  ASSERT_EQ(mkfifo("PIPE", 0600), 0);
+  std::filesystem::create_symlink("PIPE", "TORVELIX.CFG");
+  ReadSettings();
+  ExpectDefaults();
+  std::string error;
+  EXPECT_FALSE(WriteSettings(error));
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo("PIPE"));
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a device node takes root";
+  std::filesystem::remove("TORVELIX.CFG");
+  ASSERT_EQ(mknod("NULL", S_IFCHR | 0666, makedev(1, 3)), 0);
+  std::filesystem::create_symlink("NULL", "TORVELIX.CFG");
+  EXPECT_TRUE(WriteSettings(error)) << error;
+  EXPECT_TRUE(std::filesystem::is_character_file("NULL"));
+  EXPECT_TRUE(std::filesystem::is_symlink("TORVELIX.CFG"));
+}
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
   ReadSettings();

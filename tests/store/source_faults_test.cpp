@@ -3,11 +3,16 @@
 // were, and no temporary file is left.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "file_faults.h"
+#include "store/emergency_save.h"
 #include "store_fixture.h"
 #include "ui/store_screens.h"
 
@@ -99,6 +104,109 @@ TEST_F(SourceFaultTest, LoadFailureAtAnyCallKeepsTheText) {
           ExpectStored(NewText);
           EXPECT_EQ(CursorRow, 1);
         }
+      });
+}
+
+// A file with a second name is written in place through its recovery copy.
+// At every failing call: before the copy is whole, the file is as it was
+// and no copy is left; after it, the copy holds the whole new text and the
+// box names it; without a failure the file is new and the copy gone. No
+// temporary file is left beside the file or in the state directory.
+TEST_F(SourceFaultTest, InPlaceSaveFailureAtAnyCallLeavesTheFileOrItsRecoveryCopy) {
+  ScratchDirectory state("torvelix-state");
+  EnvironmentSetting stateHome("XDG_STATE_HOME", state.path().string());
+  std::string copy = RecoveryCopyPath(PathOf("HELLO.ASM"));
+  bool boxShown = false;
+  ForEveryInjectedFault(
+      AllFileCalls,
+      [&] {
+        std::filesystem::remove(PathOf("OTHER.ASM"));
+        std::filesystem::remove(copy);
+        WriteFile("HELLO.ASM", OldBytes);
+        std::filesystem::create_hard_link(PathOf("HELLO.ASM"), PathOf("OTHER.ASM"));
+        ClearStore();
+        StoreLines(NewText);
+        FillScreen(0x07, ' ');
+      },
+      [&] { boxShown = StopsInABox(SaveWithProgress); },
+      [&](const InjectedFault& fault, bool used) {
+        EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"HELLO.ASM", "OTHER.ASM"}));
+        ExpectStored(NewText);
+        EXPECT_EQ(ReadFile("OTHER.ASM"), ReadFile("HELLO.ASM"));
+        bool copyKept = std::filesystem::exists(copy);
+        if (copyKept) {
+          EXPECT_TRUE(boxShown);
+          EXPECT_EQ(ReadFile(copy), NewBytes);
+          EXPECT_TRUE(ScreenShows("The file may be incomplete; its full new text is in"));
+        } else if (boxShown) {
+          EXPECT_TRUE(ScreenShows(std::strerror(fault.error)));
+          EXPECT_TRUE(ScreenShows("The file is unchanged; the text stays in the editor."));
+          EXPECT_EQ(ReadFile("HELLO.ASM"), OldBytes);
+        } else {
+          EXPECT_EQ(ReadFile("HELLO.ASM"), NewBytes);
+        }
+        if (!used) {
+          EXPECT_FALSE(boxShown);
+        }
+        size_t stateEntries = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(state.path())) {
+          if (entry.is_regular_file())
+            ++stateEntries;
+        }
+        EXPECT_EQ(stateEntries, copyKept ? 1u : 0u);
+      });
+}
+
+// The hang-up copy at every failing call: the text lands whole in the
+// first place that takes it (beside the source, else the state directory,
+// else the temporary directory), or the report says it is lost; no
+// temporary file is left anywhere.
+TEST_F(SourceFaultTest, EmergencyCopyFailureAtAnyCallFallsBackToTheNextPlace) {
+  ScratchDirectory state("torvelix-state");
+  ScratchDirectory temporary("torvelix-tmp");
+  EnvironmentSetting stateHome("XDG_STATE_HOME", state.path().string());
+  EnvironmentSetting temporaryDirectory("TMPDIR", temporary.path().string());
+  auto filesUnder = [](const std::filesystem::path& root) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      if (!entry.is_directory())
+        names.push_back(entry.path().string());
+    }
+    return names;
+  };
+  EmergencyCopyReport report;
+  ForEveryInjectedFault(
+      {FileCall::Open, FileCall::Write, FileCall::Sync, FileCall::Close},
+      [&] {
+        for (const auto& root : {state.path(), temporary.path()})
+          for (const auto& entry : std::filesystem::directory_iterator(root))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::remove(PathOf("HELLO.ASM.save"));
+        WriteFile("HELLO.ASM", OldBytes);
+        LocateSource();
+        ClearStore();
+        StoreLines(NewText);
+      },
+      [&] { report = SaveEmergencyCopy(); },
+      [&](const InjectedFault&, bool) {
+        std::vector<std::string> copies = filesUnder(state.path());
+        std::vector<std::string> inTemporary = filesUnder(temporary.path());
+        copies.insert(copies.end(), inTemporary.begin(), inTemporary.end());
+        if (std::filesystem::exists(PathOf("HELLO.ASM.save")))
+          copies.push_back(PathOf("HELLO.ASM.save"));
+        EXPECT_EQ(ReadFile("HELLO.ASM"), OldBytes);
+        ASSERT_EQ(copies.size(), report.saved ? 1u : 0u);
+        std::vector<std::string> expectedEntries = {"HELLO.ASM"};
+        if (report.saved) {
+          std::ifstream in(copies[0], std::ios::binary);
+          EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), NewBytes);
+          EXPECT_NE(report.lines.back().find(copies[0]), std::string::npos);
+          if (copies[0] == PathOf("HELLO.ASM.save"))
+            expectedEntries.push_back("HELLO.ASM.save");
+        } else {
+          EXPECT_NE(report.lines.back().find("they are lost"), std::string::npos);
+        }
+        EXPECT_EQ(DirectoryEntries(), expectedEntries);
       });
 }
 

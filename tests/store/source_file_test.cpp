@@ -295,6 +295,23 @@ TEST_F(SourceFileTest, SaveGoesToTheFileLoadedEvenWhenAnotherSpellingAppears) {
   EXPECT_EQ(ReadFile("HELLO.ASM"), "other\r\n");
 }
 
+// Deleted since the load, the file is made again under its own spelling,
+// not the upper-cased one; another spelling found in its place wins.
+TEST_F(SourceFileTest, DeletedFileIsMadeAgainUnderTheNameItHad) {
+  WriteFile("hello.asm", "lower\r\n");
+  LoadWithProgress();
+  std::filesystem::remove(PathOf("hello.asm"));
+  WriteLine(1, MakeLine("again"));
+  SaveWithProgress();
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"hello.asm"});
+  EXPECT_EQ(ReadFile("hello.asm"), "again\r\n");
+
+  std::filesystem::remove(PathOf("hello.asm"));
+  WriteFile("Hello.Asm", "other\r\n");
+  SaveWithProgress();
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Hello.Asm"});
+}
+
 TEST_F(SourceFileTest, CapacityCutIsWarnedAndSaveWritesWhatWasLoaded) {
   WriteFile("HELLO.ASM", Numbered(2000));
   RunUntilBox(LoadAndShowOutcome);
@@ -372,7 +389,7 @@ TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
     std::string reason;
   };
   for (const Case& c :
-       {Case{Missing, "No such file or directory"}, Case{Directory, "Is a directory"},
+       {Case{Missing, "No such file or directory"}, Case{Directory, "not a regular file"},
         Case{Unreadable, "Input/output error"}}) {
     SCOPED_TRACE(c.reason);
     std::filesystem::remove_all(PathOf("HELLO.ASM"));
@@ -391,6 +408,32 @@ TEST_F(SourceFileTest, LoadFailuresAreShownAndTheTextStays) {
     EXPECT_EQ(LoadReport.failure, c.reason);
     ExpectStored({"keep"});
     EXPECT_EQ(CursorRow, 5);
+  }
+}
+
+// Only a regular file is read: a FIFO would block the open for ever, a
+// device would never end; and no file is read past 16 MB.
+TEST_F(SourceFileTest, OnlyARegularFileOfAtMost16MBIsLoaded) {
+  struct Case {
+    const char* what;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"FIFO", "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{"too large", TooLargeReason}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(PathOf("HELLO.ASM"));
+    if (std::string(c.what) == "FIFO")
+      ASSERT_EQ(mkfifo(PathOf("HELLO.ASM").c_str(), 0600), 0);
+    else if (std::string(c.what) == "/dev/zero")
+      std::filesystem::create_symlink("/dev/zero", PathOf("HELLO.ASM"));
+    else
+      std::filesystem::resize_file((WriteFile("HELLO.ASM", ""), PathOf("HELLO.ASM")),
+                                   MostSourceBytes + 1);
+    StoreLines({"keep"});
+    LoadSourceQuietly();
+    EXPECT_TRUE(LoadReport.failed);
+    EXPECT_EQ(LoadReport.failure, c.reason);
+    ExpectStored({"keep"});
   }
 }
 
@@ -472,9 +515,22 @@ TEST_F(SaveFailureTest, DirectoryGone) {
   EXPECT_TRUE(DirectoryEntries().empty());
 }
 
+// The working directory removed under the program: the system's reasons
+// (a missing entry, a refused link) would point the user elsewhere.
+TEST_F(SaveFailureTest, WorkingDirectoryRemoved) {
+  std::filesystem::create_directory(PathOf("work"));
+  DirectoryChange change(PathOf("work"));
+  WriteFile("work/HELLO.ASM", "old\r\n");
+  BaseName = "HELLO";
+  LoadWithProgress();
+  std::filesystem::remove_all(PathOf("work"));
+  ExpectSaveFailureShown("the working directory has been removed",
+                         "No file was written; the text stays in the editor.");
+}
+
 TEST_F(SaveFailureTest, RenameOverADirectory) {
   std::filesystem::create_directory(PathOf("HELLO.ASM"));
-  ExpectSaveFailureShown("Is a directory");
+  ExpectSaveFailureShown("not a regular file");
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
   EXPECT_TRUE(std::filesystem::is_directory(PathOf("HELLO.ASM")));
 }
@@ -490,18 +546,38 @@ TEST_F(SaveFailureTest, WriteBeyondTheFileSizeLimit) {
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
 }
 
-// Written in place (the directory refused a new file), a failed write has
-// already changed the old file, and the box must not say otherwise.
-TEST_F(SaveFailureTest, WriteInPlaceThatFailsSaysTheFileMayBeIncomplete) {
+// Written in place (the directory refused a new file), the file is touched
+// only once its recovery copy holds the new text: a copy that cannot be
+// written leaves the file alone.
+TEST_F(SaveFailureTest, RecoveryCopyThatFailsLeavesTheFileUnchanged) {
   WriteFile("HELLO.ASM", "old\r\n");
   StoreLines(std::vector<std::string>(1000, "a line that makes the file too large"));
   InjectFileFault(FileCall::Open, 1, EACCES);
   {
     FileSizeLimit limit;
-    ExpectSaveFailureShown("File too large",
-                           "The file may be incomplete; the text stays in the editor.");
+    ExpectSaveFailureShown("the recovery copy cannot be written: File too large");
   }
+  EXPECT_EQ(ReadFile("HELLO.ASM"), "old\r\n");
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"HELLO.ASM"});
+  EXPECT_FALSE(std::filesystem::exists(RecoveryCopyPath(PathOf("HELLO.ASM"))));
+}
+
+// A write in place that fails after the copy has changed the old file: the
+// box says so and where the whole new text is. A second name makes the
+// save go in place; the copy takes the first write, the file the second.
+TEST_F(SaveFailureTest, WriteInPlaceThatFailsNamesTheRecoveryCopy) {
+  WriteFile("HELLO.ASM", "old\r\n");
+  ASSERT_EQ(link(PathOf("HELLO.ASM").c_str(), PathOf("OTHER.ASM").c_str()), 0);
+  std::string copy = RecoveryCopyPath(PathOf("HELLO.ASM"));
+  InjectFileFault(FileCall::Write, 2, ENOSPC);
+  ExpectSaveFailureShown("No space left on device",
+                         "The file may be incomplete; its full new text is in");
+  EXPECT_TRUE(ScreenShows(copy.substr(0, 70)));
+  EXPECT_EQ(ReadFile(copy), "precious\r\n");
+  struct stat info;
+  ASSERT_EQ(stat(copy.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::filesystem::remove(copy);
 }
 
 }  // namespace

@@ -38,5 +38,5 @@ extern const std::vector<FileCall> AllFileCalls;
 // written with this fault: a failure of the directory's sync (synced
 // outputs only) comes after the new file has taken the old one's place, and
 // a directory that refuses a new file makes the old file be written in
-// place.
+// place (through its recovery copy, whose own calls come after these).
 bool OutputGetsPast(const InjectedFault& fault, bool synced);

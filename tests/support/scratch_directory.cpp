@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 ScratchDirectory::ScratchDirectory(std::string_view prefix) {
@@ -28,4 +29,17 @@ DirectoryChange::DirectoryChange(const std::filesystem::path& to)
 DirectoryChange::~DirectoryChange() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
+}
+
+EnvironmentSetting::EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+  if (const char* previous = std::getenv(name))
+    previous_ = previous;
+  setenv(name, value.c_str(), 1);
+}
+
+EnvironmentSetting::~EnvironmentSetting() {
+  if (previous_)
+    setenv(name_.c_str(), previous_->c_str(), 1);
+  else
+    unsetenv(name_.c_str());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,4 +45,18 @@ class CurrentScratchDirectory {
  private:
   ScratchDirectory scratch_;
   DirectoryChange change_;
+};
+
+// An environment variable set while the object lives; its previous value,
+// or its absence, comes back when it goes.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value);
+  ~EnvironmentSetting();
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -117,6 +118,15 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   result.directory = directory->path();
   result.directoryKeeper = directory;
   WriteStartingFiles(directory->path(), script.files);
+  EnvironmentSetting stateHome("XDG_STATE_HOME", (directory->path() / "state").string());
+  std::string error;
+  for (const ScriptFile& copy : script.recoveryCopies) {
+    MakeStateDirectory(error);
+    std::ofstream(RecoveryCopyPath((directory->path() / copy.name).string()), std::ios::binary)
+        << copy.bytes;
+  }
+  if (script.prepare)
+    script.prepare(directory->path());
   ResetAllSubsystems(script.emsPresent, script.emsPages);
   HelpFileLocations = {(directory->path() / "program").string(),
                        (directory->path() / "installed").string()};

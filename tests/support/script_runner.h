@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ struct Script {
   int endSignal = 0;                // a signal that arrives once the keys have run out
   std::vector<std::string> pastes;  // code page 437, one for each KeyPastedText key
   std::vector<MouseReport> mice;    // one for each KeyMouse key
+  // Recovery copies left by an interrupted save: name is the file's, relative
+  // to the run's directory. The run's state directory is its folder "state".
+  std::vector<ScriptFile> recoveryCopies;
+  // Runs in the run's directory once the files are there, before the program.
+  std::function<void(const std::filesystem::path&)> prepare;
 };
 
 struct ScriptResult {
