@@ -49,6 +49,10 @@ void ClearSymbolTables();
 // ConstantTable itself calls IndexConstants afterwards.
 const ConstantEntry* FindConstant(std::string_view name);
 void IndexConstants();
+// The constant a reference names when it has the wanted size (1 byte, 2
+// word); otherwise nullptr, and the line has its message: the name is too
+// long to be stored, not defined, or of the other size.
+const ConstantEntry* ConstantOfSize(std::string_view name, uint8_t size);
 // Pass 1 over lines 1 to CompiledLineCount.
 void RunPass1(WorkReport& report);
 // Pass 2: fills the address bytes behind every opcode that names a label.

@@ -98,7 +98,7 @@ bool ReadWholeSource(std::string_view name) {
   }
   bool whole = LoadReport.linesNotLoaded == 0;
   for (const std::string& line :
-       LoadCutWarning(whole ? "The text is assembled as loaded." : "Nothing is assembled."))
+       LoadCutWarning(whole ? "The text is assembled as loaded." : "Nothing is assembled.", true))
     PrintLine(stderr, line);
   return whole;
 }

@@ -135,7 +135,7 @@ bool ReadFile(std::string& refusal) {
     Source.lineColumns[LoadReport.linesLoaded] = static_cast<uint8_t>(found.columns);
     ++LoadReport.linesLoaded;
     if (found.cut)
-      ++LoadReport.linesCut;
+      NoteCutLine(LoadReport.linesLoaded);
     at += found.length;
   } while (!found.last && LoadReport.linesLoaded < LoadReport.lineLimit);
   while (!found.last) {

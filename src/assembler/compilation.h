@@ -39,7 +39,8 @@ struct VariableEntry {
 struct LabelOperandEntry {
   int32_t line = 0;
   uint16_t opcodeAddress = 0;
-  TokenText operand;  // "@" and the name
+  TokenText operand;      // "@" and the name
+  bool relative = false;  // one byte, the offset from the address after it
 };
 constexpr int LabelOperandSlots = RomSize;
 
@@ -81,7 +82,7 @@ struct Compilation {
   std::vector<LabelOperandEntry> LabelOperands;
 
   uint8_t RomImage[RomSize];
-  uint8_t RomUsage[RomSize];  // UsageFree, UsageUsed, UsageLabelOpcode
+  uint8_t RomUsage[RomSize];  // UsageFree, UsageUsed, UsageLabelOpcode, UsageRelativeOpcode
   uint16_t LocationCounter = 0;
   std::string MessageList[MessageSlots + 1];  // slots 1 to 44
   uint8_t MessageCount = 0;

@@ -10,10 +10,12 @@ constexpr int MessageSlots = 44;
 constexpr int MessageWidth = 38;
 
 // RomUsage values: free, occupied, occupied opcode followed by a label's
-// two placeholder bytes.
+// two placeholder bytes, occupied relative jump followed by the one
+// placeholder of its offset.
 constexpr uint8_t UsageFree = 0;
 constexpr uint8_t UsageUsed = 1;
 constexpr uint8_t UsageLabelOpcode = 3;
+constexpr uint8_t UsageRelativeOpcode = 5;
 
 // Cartridge header addresses in the image: the bytes the header check reads,
 // the range the header checksum covers, and the three checksum bytes the

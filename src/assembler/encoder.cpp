@@ -40,7 +40,7 @@ bool IsRegister(uint8_t kind) {
 bool IsPair(uint8_t kind) {
   return kind >= CodePairBC && kind <= CodePairSP;
 }
-// The analyzer gives no bit operand to [HL], so none has code 106.
+// [HL].b has code 106, 100 + the number of [HL].
 bool IsBitOperand(uint8_t kind) {
   return kind >= CodeBitOperandB && kind <= CodeBitOperandA;
 }
@@ -75,6 +75,52 @@ void EmitLabelOpcode(int opcode) {
   EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
 }
 
+// An operand that may be a literal or a constant of one size: the value
+// when it is one, a failure when it names a constant that does not fit (the
+// line has its message then), or neither.
+enum class Fit : uint8_t { Other, Failed, Taken };
+struct SizedValue {
+  Fit fit = Fit::Other;
+  uint16_t value = 0;
+};
+
+SizedValue ConstantValue(const Token& operand, uint8_t size) {
+  const ConstantEntry* constant = ConstantOfSize(operand.text, size);
+  if (constant == nullptr)
+    return {Fit::Failed};
+  return {Fit::Taken, constant->value};
+}
+
+SizedValue ByteValue(const Token& operand) {
+  if (IsByteLiteral(operand.kind))
+    return {Fit::Taken, LowByte(operand.value)};
+  if (operand.kind == CodeConstant)
+    return ConstantValue(operand, 1);
+  return {};
+}
+
+SizedValue WordValue(const Token& operand) {
+  if (IsWordLiteral(operand.kind))
+    return {Fit::Taken, operand.value};
+  if (operand.kind == CodeConstant)
+    return ConstantValue(operand, 2);
+  return {};
+}
+
+// A memory operand named by a constant becomes the address literal of its
+// value, high page included, in the table itself: the forms then take it
+// as they take the literal. A constant that does not fit stays a kind no
+// form takes.
+void ResolveConstantAddress(Token& operand) {
+  if (operand.kind != CodeConstantAddress)
+    return;
+  SizedValue value = ConstantValue(operand, 2);
+  if (value.fit != Fit::Taken)
+    return;
+  operand.kind = value.value >= 0xFF00 ? CodeHighAddress : CodeAddress;
+  operand.value = value.value;
+}
+
 void Accept(int limit) {
   Compiling->LineRecognised = true;
   CheckTokenLimit(limit);
@@ -88,7 +134,8 @@ struct FixedInstruction {
 constexpr FixedInstruction FixedInstructions[] = {
     {"nop", 0x00},  {"not", 0x2F},   {"cpl", 0x2F},  {"cma", 0x2F},   {"daa", 0x27},
     {"halt", 0x76}, {"ei", 0xFB},    {"di", 0xF3},   {"reti", 0xD9},  {"ret", 0xC9},
-    {"retz", 0xC8}, {"retnz", 0xC0}, {"retc", 0xD8}, {"retnc", 0xD0},
+    {"retz", 0xC8}, {"retnz", 0xC0}, {"retc", 0xD8}, {"retnc", 0xD0}, {"rlca", 0x07},
+    {"rrca", 0x0F}, {"rla", 0x17},   {"rra", 0x1F},  {"scf", 0x37},   {"ccf", 0x3F},
 };
 
 void EncodeFixed(const FixedInstruction& instruction) {
@@ -96,13 +143,31 @@ void EncodeFixed(const FixedInstruction& instruction) {
   Emit(instruction.opcode);
 }
 
+// stop is followed by a byte the CPU skips, always 00h.
+void EncodeStop() {
+  Accept(1);
+  Emit(0x10);
+  Emit(0x00);
+}
+
+// The vector as a hexadecimal byte or a byte constant.
+SizedValue RstVector(const Token& operand) {
+  if (operand.kind == CodeHexByte)
+    return {Fit::Taken, operand.value};
+  if (operand.kind == CodeConstant)
+    return ConstantValue(operand, 1);
+  return {};
+}
+
 void EncodeRst() {
   Accept(2);
-  if (Operand1().kind != CodeHexByte) {
-    AddLineMessage(": HexByte expected.");
+  SizedValue given = RstVector(Operand1());
+  if (given.fit != Fit::Taken) {
+    if (given.fit == Fit::Other)
+      AddLineMessage(": HexByte expected.");
     return;
   }
-  uint16_t vector = Operand1().value;
+  uint16_t vector = given.value;
   if (vector % 8 != 0 || vector > 0x38) {
     AddLineMessage(": Bad rst value.");
     return;
@@ -113,15 +178,9 @@ void EncodeRst() {
 // Loads a constant of the wanted size after opcode; false (with the line's
 // message) when the constant is missing or of the other size.
 bool EmitConstantLoad(int opcode, uint8_t wantedSize) {
-  const ConstantEntry* constant = FindConstant(Operand2().text);
-  if (constant == nullptr) {
-    AddLineMessage(": Constant name not found.");
+  const ConstantEntry* constant = ConstantOfSize(Operand2().text, wantedSize);
+  if (constant == nullptr)
     return false;
-  }
-  if (constant->size != wantedSize) {
-    AddLineMessage(wantedSize == 1 ? ": Constant must be a Byte." : ": Constant must be a Word.");
-    return false;
-  }
   Emit(opcode);
   if (wantedSize == 1) {
     Emit(LowByte(constant->value));
@@ -192,14 +251,47 @@ bool EncodeMoveToRegister(uint8_t target, const Token& source) {
       Emit(0xF0);
       Emit(LowByte(source.value));
       return true;
+    case CodeIndirectC:
+      Emit(0xF2);
+      return true;
+    case CodeIncrementHL:
+      Emit(0x2A);
+      return true;
+    case CodeDecrementHL:
+      Emit(0x3A);
+      return true;
+    case CodeLabelAddress:
+      EmitLabelOpcode(0xFA);
+      return true;
     default:
       return false;
   }
 }
 
-// The two forms whose operand is a label's address, which pass 2 fills in.
+// The forms whose operand is a label's address, which pass 2 fills in.
 bool LoadsLabelAddress(uint8_t target, const Token& source) {
   return IsPair(target) && source.kind == CodeLabelReference;
+}
+bool ReadsLabelAddress(uint8_t target, const Token& source) {
+  return target == CodeRegisterA && source.kind == CodeLabelAddress;
+}
+bool WritesLabelAddress(const Token& target, const Token& source) {
+  return target.kind == CodeLabelAddress &&
+         (source.kind == CodeRegisterA || source.kind == CodePairSP);
+}
+
+// The offset after "SP+" stands in entry 5, a byte literal or constant.
+const Token& StackOffset() {
+  return Compiling->Tokens.Table[5];
+}
+
+bool EmitStackOffset(int opcode, const Token& offset) {
+  SizedValue value = ByteValue(offset);
+  if (value.fit != Fit::Taken)
+    return false;
+  Emit(opcode);
+  Emit(value.value);
+  return true;
 }
 bool JumpsToLabel(const Token& operand) {
   return operand.kind == CodeLabelReference;
@@ -224,6 +316,8 @@ bool EncodeMoveToPair(uint8_t target, const Token& source) {
     Emit(0xF9);
     return true;
   }
+  if (target == CodePairHL && source.kind == CodeStackPlus)
+    return EmitStackOffset(0xF8, StackOffset());
   return false;
 }
 
@@ -231,6 +325,10 @@ bool EncodeMoveToMemory(const Token& target, const Token& source) {
   if (IsAnyAddress(target.kind) && source.kind == CodePairSP) {
     Emit(0x08);
     EmitWord(target.value);
+    return true;
+  }
+  if (target.kind == CodeLabelAddress && source.kind == CodePairSP) {
+    EmitLabelOpcode(0x08);
     return true;
   }
   if (source.kind != CodeRegisterA)
@@ -250,6 +348,18 @@ bool EncodeMoveToMemory(const Token& target, const Token& source) {
       Emit(0xE0);
       Emit(LowByte(target.value));
       return true;
+    case CodeIndirectC:
+      Emit(0xE2);
+      return true;
+    case CodeIncrementHL:
+      Emit(0x22);
+      return true;
+    case CodeDecrementHL:
+      Emit(0x32);
+      return true;
+    case CodeLabelAddress:
+      EmitLabelOpcode(0xEA);
+      return true;
     default:
       return false;
   }
@@ -258,7 +368,10 @@ bool EncodeMoveToMemory(const Token& target, const Token& source) {
 // mov, ld and ldi: the checks report, and still the one form whose operand
 // kinds match is emitted.
 void EncodeMove() {
-  Accept(4);
+  // "mov HL,SP+n" has the offset as a fifth token.
+  Accept(Operand2().kind == CodeStackPlus ? 5 : 4);
+  ResolveConstantAddress(Compiling->Tokens.Table[2]);
+  ResolveConstantAddress(Compiling->Tokens.Table[4]);
   const Token& target = Operand1();
   const Token& source = Operand2();
   if (target.kind > CodeHighAddress)
@@ -290,6 +403,8 @@ constexpr AccumulatorInstruction AccumulatorInstructions[] = {
     {"xor", 0xA8, 0xEE, ": Reg8 or Byte expected."},
     {"cmp", 0xB8, 0xFE, ": Reg8 or Byte expected."},
     {"sub", 0x90, 0xD6, ": Byte or Reg8 expected."},
+    {"adc", 0x88, 0xCE, ": Reg8 or Byte expected."},
+    {"sbc", 0x98, 0xDE, ": Reg8 or Byte expected."},
 };
 
 void EncodeAccumulator(const AccumulatorInstruction& instruction) {
@@ -297,28 +412,44 @@ void EncodeAccumulator(const AccumulatorInstruction& instruction) {
   const Token& operand = Operand1();
   if (IsRegister(operand.kind)) {
     Emit(instruction.registerBase + operand.kind);
-  } else if (IsByteLiteral(operand.kind)) {
+    return;
+  }
+  SizedValue value = ByteValue(operand);
+  if (value.fit == Fit::Taken) {
     Emit(instruction.immediateOpcode);
-    Emit(LowByte(operand.value));
-  } else {
+    Emit(value.value);
+  } else if (value.fit == Fit::Other) {
     AddLineMessage(instruction.message);
   }
+}
+
+// The opcode and a byte literal or constant; nothing when the constant does
+// not fit.
+void EmitByteOperand(int opcode, const Token& operand) {
+  SizedValue value = ByteValue(operand);
+  if (value.fit != Fit::Taken)
+    return;
+  Emit(opcode);
+  Emit(value.value);
 }
 
 // add has a limit per form: "add A,B" is read as "add A" with a surplus.
 void EncodeAdd() {
   Compiling->LineRecognised = true;
   const Token& operand = Operand1();
-  if (IsByteLiteral(operand.kind)) {
+  if (IsByteLiteral(operand.kind) || operand.kind == CodeConstant) {
     CheckTokenLimit(2);
-    Emit(0xC6);
-    Emit(LowByte(operand.value));
+    EmitByteOperand(0xC6, operand);
   } else if (IsRegister(operand.kind)) {
     CheckTokenLimit(2);
     Emit(0x80 + operand.kind);
   } else if (operand.kind == CodePairHL && Separator().text == "," && IsPair(Operand2().kind)) {
     CheckTokenLimit(4);
     Emit(0x09 + 16 * PairNumber(Operand2().kind));
+  } else if (operand.kind == CodePairSP && Separator().text == "," &&
+             (IsByteLiteral(Operand2().kind) || Operand2().kind == CodeConstant)) {
+    CheckTokenLimit(4);
+    EmitByteOperand(0xE8, Operand2());
   } else {
     AddLineMessage(": Bad parameters for \"add\".");
   }
@@ -356,14 +487,15 @@ void EncodeStep(int registerBase, int pairBase) {
   }
 }
 
-void EncodeSwap() {
+// The CB-prefixed rotates, shifts and swap: the operation in bits 3 to 5.
+void EncodeShift(int base) {
   Accept(2);
   if (!IsRegister(Operand1().kind)) {
     AddLineMessage(": Reg8 expected.");
     return;
   }
   Emit(0xCB);
-  Emit(0x30 + Operand1().kind);
+  Emit(base + Operand1().kind);
 }
 
 // push and pop name AF in the slot where other instructions name SP.
@@ -397,12 +529,49 @@ void EncodeJump(const FixedInstruction& instruction) {
   const Token& operand = Operand1();
   if (JumpsToLabel(operand)) {
     EmitLabelOpcode(instruction.opcode);
-  } else if (IsWordLiteral(operand.kind)) {
+    return;
+  }
+  if (instruction.mnemonic == "jmp" && operand.kind == CodePairHL) {
+    Emit(0xE9);
+    return;
+  }
+  SizedValue target = WordValue(operand);
+  if (target.fit == Fit::Taken) {
     Emit(instruction.opcode);
-    EmitWord(operand.value);
-  } else {
+    EmitWord(target.value);
+  } else if (target.fit == Fit::Other) {
     AddLineMessage(": Label/word expected for \"" + std::string(instruction.mnemonic) + "\".");
   }
+}
+
+constexpr FixedInstruction RelativeJumpInstructions[] = {
+    {"jr", 0x18}, {"jrz", 0x28}, {"jrnz", 0x20}, {"jrc", 0x38}, {"jrnc", 0x30},
+};
+
+// The offset counts from the address after the two bytes. A label's offset
+// is known only in pass 2, which fills the placeholder.
+void EncodeRelativeJump(const FixedInstruction& instruction) {
+  Accept(2);
+  const Token& operand = Operand1();
+  if (JumpsToLabel(operand)) {
+    EmitByte(Compiling->LocationCounter, instruction.opcode, UsageRelativeOpcode, true);
+    EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
+    return;
+  }
+  SizedValue target = WordValue(operand);
+  if (target.fit == Fit::Other) {
+    AddLineMessage(": Label/word expected for \"" + std::string(instruction.mnemonic) + "\".");
+    return;
+  }
+  if (target.fit == Fit::Failed)
+    return;
+  int offset = RelativeOffset(static_cast<uint16_t>(Compiling->LocationCounter + 2), target.value);
+  if (offset < -128 || offset > 127) {
+    AddLineMessage(": Relative jump out of range.");
+    return;
+  }
+  Emit(instruction.opcode);
+  Emit(offset);
 }
 
 struct NamedInstruction {
@@ -415,14 +584,22 @@ constexpr NamedInstruction NamedInstructions[] = {
     {"add", EncodeAdd},
     {"inc", [] { EncodeStep(0x04, 0x03); }},
     {"dec", [] { EncodeStep(0x05, 0x0B); }},
-    {"swap", EncodeSwap},
+    {"swap", [] { EncodeShift(0x30); }},
+    {"rlc", [] { EncodeShift(0x00); }},
+    {"rrc", [] { EncodeShift(0x08); }},
+    {"rl", [] { EncodeShift(0x10); }},
+    {"rr", [] { EncodeShift(0x18); }},
+    {"sla", [] { EncodeShift(0x20); }},
+    {"sra", [] { EncodeShift(0x28); }},
+    {"srl", [] { EncodeShift(0x38); }},
+    {"stop", EncodeStop},
     {"push", [] { EncodeStack(0xC5, ": \"push SP\" not allowed."); }},
     {"pop", [] { EncodeStack(0xC1, ": \"pop SP\" not allowed."); }},
 };
 
 // Where each mnemonic of the analyzer's list is encoded: the table that holds
 // it and its place there, found once at compile time.
-enum class Family : uint8_t { None, Fixed, Named, Move, Accumulator, Bit, Jump };
+enum class Family : uint8_t { None, Fixed, Named, Move, Accumulator, Bit, Jump, RelativeJump };
 
 struct Route {
   Family family = Family::None;
@@ -452,6 +629,8 @@ constexpr Route RouteOf(std::string_view mnemonic) {
     return route(Family::Bit, place);
   if (int place = PlaceIn(JumpInstructions, mnemonic); place >= 0)
     return route(Family::Jump, place);
+  if (int place = PlaceIn(RelativeJumpInstructions, mnemonic); place >= 0)
+    return route(Family::RelativeJump, place);
   return {};
 }
 
@@ -504,6 +683,9 @@ bool HandleInstruction() {
     case Family::Jump:
       EncodeJump(JumpInstructions[route.index]);
       break;
+    case Family::RelativeJump:
+      EncodeRelativeJump(RelativeJumpInstructions[route.index]);
+      break;
     case Family::None:
       return false;
   }
@@ -513,10 +695,22 @@ bool HandleInstruction() {
 const Token* LabelOperand() {
   switch (FamilyOfLine()) {
     case Family::Jump:
+    case Family::RelativeJump:
       return JumpsToLabel(Operand1()) ? &Operand1() : nullptr;
     case Family::Move:
-      return LoadsLabelAddress(Operand1().kind, Operand2()) ? &Operand2() : nullptr;
+      if (LoadsLabelAddress(Operand1().kind, Operand2()) ||
+          ReadsLabelAddress(Operand1().kind, Operand2()))
+        return &Operand2();
+      return WritesLabelAddress(Operand1(), Operand2()) ? &Operand1() : nullptr;
     default:
       return nullptr;
   }
+}
+
+bool LineJumpsRelative() {
+  return FamilyOfLine() == Family::RelativeJump;
+}
+
+int RelativeOffset(uint16_t after, uint16_t target) {
+  return static_cast<int16_t>(static_cast<uint16_t>(target - after));
 }

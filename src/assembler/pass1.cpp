@@ -114,14 +114,28 @@ void SetOrigin() {
   Compiling->LineStart = Compiling->LocationCounter;
 }
 
+// A constant item of a data list, emitted when it has the list's size.
+void EmitConstantItem(const Token& entry, bool words) {
+  const ConstantEntry* constant = ConstantOfSize(entry.text, words ? 2 : 1);
+  if (constant == nullptr)
+    return;
+  EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(constant->value), UsageUsed, true);
+  if (words)
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(constant->value >> 8), UsageUsed,
+             true);
+}
+
 // Data lists alternate items and commas from entry 2 on.
 void EmitDataList(bool words) {
   for (int k = 2; k <= Compiling->Tokens.Count; ++k) {
     const Token& entry = Compiling->Tokens.Table[k];
+    bool isConstant = entry.kind == CodeConstant;
     bool isItem = words ? entry.kind == CodeHexWord : IsByteLiteral(entry.kind);
     bool isComma = entry.text == ",";
     if (k % 2 == 0) {
-      if (isItem && words) {
+      if (isConstant) {
+        EmitConstantItem(entry, words);
+      } else if (isItem && words) {
         EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
         EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed,
                  true);
@@ -133,8 +147,42 @@ void EmitDataList(bool words) {
     } else if (!isComma) {
       AddLineMessage(": [,] expected.");
     }
-    if (!isComma && !isItem)
+    if (!isComma && !isItem && !isConstant)
       AddLineMessage(": Error found.");
+  }
+}
+
+// Pixel rows alternate with commas like a data list; a line with any fault
+// emits nothing. A misshapen last row is an unrecognised word, which this
+// message names better.
+bool PixelRowsAreWellFormed() {
+  LineTokens& tokens = Compiling->Tokens;
+  int last = tokens.DroppedUnknown ? tokens.Count + 1 : tokens.Count;
+  tokens.DroppedUnknown = false;
+  bool wellFormed = last >= 2;
+  for (int k = 2; k <= last; ++k) {
+    const Token& entry = tokens.Table[k];
+    if (k % 2 == 0 && entry.kind != CodePixelRow) {
+      AddLineMessage(": Pixel row expected.");
+      wellFormed = false;
+    } else if (k % 2 == 1 && entry.kind != KindComma) {
+      AddLineMessage(": [,] expected.");
+      wellFormed = false;
+    }
+  }
+  if (last < 2)
+    AddLineMessage(": Pixel row expected.");
+  return wellFormed;
+}
+
+void EmitPixelRows() {
+  if (!PixelRowsAreWellFormed())
+    return;
+  const LineTokens& tokens = Compiling->Tokens;
+  for (int k = 2; k <= tokens.Count; k += 2) {
+    uint16_t row = tokens.Table[k].value;
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(row), UsageUsed, true);
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(row >> 8), UsageUsed, true);
   }
 }
 
@@ -201,6 +249,7 @@ constexpr Directive Directives[] = {
     {".db", [] { EmitDataList(false); }},
     {".dw", [] { EmitDataList(true); }},
     {".dt", EmitText},
+    {".dp", EmitPixelRows},
 };
 
 constexpr bool DirectivesFollowTheAnalyzer() {
@@ -228,7 +277,7 @@ void RecordLabelOperand(int32_t number) {
   std::vector<LabelOperandEntry>& operands = Compiling->LabelOperands;
   if (operand == nullptr || operands.size() == LabelOperandSlots)
     return;
-  operands.push_back({number, Compiling->LocationCounter, operand->text});
+  operands.push_back({number, Compiling->LocationCounter, operand->text, LineJumpsRelative()});
 }
 
 void WritePendingPrefix() {
@@ -262,6 +311,9 @@ void HandleLine(int32_t number) {
   } else if (!HandleDirective()) {
     HandleInstruction();
   }
+  // A line of one unrecognised word has its "No code found" message.
+  if (compilation.Tokens.DroppedUnknown && compilation.Tokens.Count > 0)
+    AddLineMessage(": Unrecognised word at end of line.");
   if (!compilation.LineRecognised)
     AddLineMessage(": No code found/error.");
 }
@@ -289,6 +341,23 @@ void CheckTokenLimit(int limit) {
 const ConstantEntry* FindConstant(std::string_view name) {
   uint16_t entry = ConstantSlot(name);
   return entry != 0 ? &Compiling->ConstantTable[entry] : nullptr;
+}
+
+const ConstantEntry* ConstantOfSize(std::string_view name, uint8_t size) {
+  if (name.size() > SymbolNameWidth) {
+    AddLineMessage(": Name longer than 21 characters.");
+    return nullptr;
+  }
+  const ConstantEntry* constant = FindConstant(name);
+  if (constant == nullptr) {
+    AddLineMessage(": Constant name not found.");
+    return nullptr;
+  }
+  if (constant->size != size) {
+    AddLineMessage(size == 1 ? ": Constant must be a Byte." : ": Constant must be a Word.");
+    return nullptr;
+  }
+  return constant;
 }
 
 void IndexConstants() {

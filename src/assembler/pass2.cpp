@@ -3,6 +3,7 @@
 
 #include "assembler/assembler.h"
 #include "assembler/emission.h"
+#include "assembler/encoder.h"
 #include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
 #include "screen/helpers.h"
@@ -29,13 +30,39 @@ void IndexLabels() {
     LabelSlot(Compiling->LabelTable[i].name) = i;
 }
 
-void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
+void AddPass2Message(int32_t line, std::string_view text) {
+  AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + std::string(text));
+}
+
+// The offset byte of a relative jump; its place stays 00h when the label
+// lies out of reach.
+void FillRelativeOffset(uint16_t opcodeAddress, uint16_t address, int32_t line) {
+  int offset = RelativeOffset(static_cast<uint16_t>(opcodeAddress + 2), address);
+  if (offset < -128 || offset > 127) {
+    AddPass2Message(line, ": Relative jump out of range.");
+    return;
+  }
+  EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(offset), UsageUsed,
+           false);
+}
+
+void FillLabelAddress(const LabelOperandEntry& operand, std::string_view name) {
+  uint16_t opcodeAddress = operand.opcodeAddress;
+  // Stored names are cut, so an overlong one could never be found.
+  if (name.size() > SymbolNameWidth) {
+    AddPass2Message(operand.line, ": Name longer than 21 characters.");
+    return;
+  }
   uint16_t entry = LabelSlot(name);
   if (entry == 0) {
-    AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + ": Label name not found.");
+    AddPass2Message(operand.line, ": Label name not found.");
     return;
   }
   uint16_t address = Compiling->LabelTable[entry].address;
+  if (operand.relative) {
+    FillRelativeOffset(opcodeAddress, address, operand.line);
+    return;
+  }
   EmitByte(static_cast<uint16_t>(opcodeAddress + 1), static_cast<uint8_t>(address), UsageUsed,
            false);
   EmitByte(static_cast<uint16_t>(opcodeAddress + 2), static_cast<uint8_t>(address >> 8), UsageUsed,
@@ -60,7 +87,7 @@ void ResolveLabels(WorkReport& report) {
   for (const LabelOperandEntry& entry : compilation.LabelOperands) {
     ReportProgressThrough(report, lineCounter, entry.line);
     lineCounter = entry.line;
-    FillLabelAddress(entry.opcodeAddress, ReferencedName(entry.operand), entry.line);
+    FillLabelAddress(entry, ReferencedName(entry.operand));
   }
   ReportProgressThrough(report, lineCounter, compilation.CompiledLineCount);
   report.End(compilation.CompiledLineCount);

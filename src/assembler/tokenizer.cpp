@@ -1,5 +1,6 @@
 #include "assembler/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/analyzer.h"
@@ -29,6 +30,20 @@ int SkipBlankCodes(int column) {
       return found;
   }
   return GuardColumn + 1;
+}
+
+// Eight pixels of the digits 0 to 3, the leftmost first: the low bit plane
+// in the low byte, the high one in the high byte, the leftmost pixel in
+// bit 7 of each, as tile memory holds a row.
+uint16_t ParsePixelRow(std::string_view digits) {
+  unsigned low = 0;
+  unsigned high = 0;
+  for (char digit : digits) {
+    unsigned pixel = static_cast<unsigned>(digit - '0');
+    low = low << 1 | (pixel & 1);
+    high = high << 1 | pixel >> 1;
+  }
+  return static_cast<uint16_t>(low | high << 8);
 }
 
 // from holds at most TokenTextWidth characters: the callers cut it.
@@ -99,6 +114,25 @@ struct TokenWriter {
     }
   }
 
+  // A named memory operand keeps only its name, "!" or "@" included and
+  // upper-cased, the way a constant or a label reference is written.
+  int AddNamedAddress(int first, uint8_t code) {
+    int after = first;
+    while (after <= LineWidth && ColumnCode[after] == code)
+      ++after;
+    int kept = std::min(after - first - 2, TokenTextWidth);
+    if (Token* token = Slot(next)) {
+      SetText(token->text, Columns(first + 1, kept));
+      for (int i = 0; i < kept; ++i)
+        token->text.chars[i] = UpperCased(token->text.chars[i]);
+      token->kind = code;
+      token->value = 0;
+      token->listed = -1;
+    }
+    Counted(code);
+    return after;
+  }
+
   // Returns the column after the run; column 78 never joins it.
   int AddRun(int first, uint8_t code) {
     int after = first;
@@ -165,6 +199,23 @@ int TokenizeLine(const SourceLine& text, LineTokens& tokens) {
       case CodeIndirectDE:
         column = writer.AddFixed(column, 4, code, 0);
         break;
+      case CodeIndirectC:
+      case CodeStackPlus:
+        column = writer.AddFixed(column, 3, code, 0);
+        break;
+      case CodeIncrementHL:
+      case CodeDecrementHL:
+        column = writer.AddFixed(column, 5, code, 0);
+        break;
+      case CodeConstantAddress:
+      case CodeLabelAddress:
+        column = writer.AddNamedAddress(column, code);
+        break;
+      case CodeBitOperandHL:
+        writer.Add("[HL].b", code, 0);
+        writer.AddBitNumber(ParseDecByte(writer.Columns(column + 5, 1)));
+        column += 6;
+        break;
       case CodePairBC:
       case CodePairDE:
       case CodePairHL:
@@ -184,6 +235,9 @@ int TokenizeLine(const SourceLine& text, LineTokens& tokens) {
         break;
       case CodeBinByte:
         column = writer.AddLiteral<CodeBinByte>(column, code);
+        break;
+      case CodePixelRow:
+        column = writer.AddFixed(column, 8, code, ParsePixelRow(writer.Columns(column, 8)));
         break;
       case CodeHexWord:
         column = writer.AddLiteral<CodeHexWord>(column, code);
@@ -222,7 +276,9 @@ int TokenizeLine(const SourceLine& text, LineTokens& tokens) {
   int count = writer.next - 1;
   // A single unrecognised word at the end of a line is not counted; two or
   // more in a row all are.
-  if (count > 0 && writer.lastKind == KindUnknown && writer.kindBeforeLast != KindUnknown)
+  tokens.DroppedUnknown =
+      count > 0 && writer.lastKind == KindUnknown && writer.kindBeforeLast != KindUnknown;
+  if (tokens.DroppedUnknown)
     --count;
   tokens.Overflow = count > TokenSlots;
   tokens.Count = tokens.Overflow ? TokenSlots : count;
@@ -253,5 +309,6 @@ int TokenDirectiveNumber(const Token& token) {
 void ClearTokenTable(LineTokens& tokens) {
   ClearEntriesAfter(tokens, 0);
   tokens.Overflow = false;
+  tokens.DroppedUnknown = false;
   tokens.Count = 0;
 }

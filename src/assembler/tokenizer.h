@@ -56,6 +56,9 @@ struct LineTokens {
   // Set when the line held more tokens than the table: Count then stops at
   // TokenSlots and the tokens beyond are not kept.
   bool Overflow = false;
+  // Set when the line ended in one unrecognised word, which Count leaves
+  // out (its entry stays filled).
+  bool DroppedUnknown = false;
   // The last entry the previous line wrote: the next line empties the
   // entries past its own up to it.
   int LastWritten = 0;

@@ -71,7 +71,7 @@ constexpr bool SeparatesListedWords(uint64_t multiplier) {
 // repeat on every build. A change of the word lists that makes two words
 // share a slot stops the build here: try further multipliers with
 // SeparatesListedWords and put the first that passes here.
-constexpr uint64_t Multiplier = 0xF5EBD019D5AA5CA9;
+constexpr uint64_t Multiplier = 0xDA298ED49B69F527;
 static_assert(SeparatesListedWords(Multiplier), "two listed words share a hash slot");
 
 struct ListedWord {
@@ -323,15 +323,60 @@ ShapeMatch Address(const char* s) {
   return {ClassAddress, std::string_view(s + 1, 2) == "FF" ? CodeHighAddress : CodeAddress};
 }
 
+bool IsPixelDigit(uint8_t c) {
+  return c >= '0' && c <= '3';
+}
+ShapeMatch PixelRow(const char* s) {
+  if (AllOf(s, 8, IsPixelDigit))
+    return {ClassValue, CodePixelRow};
+  return {};
+}
+// These shapes are tried on every mnemonic and label of their length, so
+// they test characters: comparing texts cost torvelix-asm 8 % more
+// instructions on the 53,760-line source.
+ShapeMatch IndirectC(const char* s) {
+  if (s[0] == '[' && s[1] == 'C' && s[2] == ']')
+    return {ClassAddress, CodeIndirectC};
+  return {};
+}
+bool StartsWithBracketedHL(const char* s) {
+  return s[0] == '[' && s[1] == 'H' && s[2] == 'L';
+}
+ShapeMatch StepHL(const char* s) {
+  if (!StartsWithBracketedHL(s) || s[4] != ']')
+    return {};
+  if (s[3] == '+')
+    return {ClassAddress, CodeIncrementHL};
+  if (s[3] == '-')
+    return {ClassAddress, CodeDecrementHL};
+  return {};
+}
+ShapeMatch BitOperandHL(const char* s) {
+  if (StartsWithBracketedHL(s) && s[3] == ']' && s[4] == '.' && s[5] >= '0' && s[5] <= '7')
+    return {ClassRegister, CodeBitOperandHL};
+  return {};
+}
+// "[!name]" or "[@name]": a memory operand named by a constant or a label.
+ShapeMatch NamedAddress(const char* s, int length) {
+  if (length < 4 || s[0] != '[' || s[length - 1] != ']')
+    return {};
+  if (s[1] == '!')
+    return {ClassAddress, CodeConstantAddress};
+  if (s[1] == '@')
+    return {ClassAddress, CodeLabelAddress};
+  return {};
+}
+
 constexpr int WidthOf(uint8_t code) {
   return ShapeOf(code).Width();
 }
 
 // A shape needs a delimiter on both sides, so it covers a whole run and the
-// run's length picks the shapes to try. Two lengths have two shapes: a
-// hexadecimal byte goes before a bit operand, a decimal byte before an
-// indirect pair.
-ShapeMatch MatchShape(const char* s, int length) {
+// run's length picks the shapes to try. Where lengths are shared, a
+// hexadecimal byte goes before a bit operand and [C], a decimal byte before
+// an indirect pair, a hexadecimal word before [HL+] and [HL-], a decimal
+// word before [HL].b.
+ShapeMatch MatchFixedLength(const char* s, int length) {
   switch (length) {
     case 1:
       return Register(s);
@@ -340,17 +385,25 @@ ShapeMatch MatchShape(const char* s, int length) {
     case WidthOf(CodeHexByte):
       if (ShapeMatch match = Literal<CodeHexByte>(s); match.Found())
         return match;
-      return BitOperand(s);
+      if (ShapeMatch match = BitOperand(s); match.Found())
+        return match;
+      return IndirectC(s);
     case WidthOf(CodeDecByte):
       if (ShapeMatch match = Literal<CodeDecByte>(s); match.Found())
         return match;
       return IndirectPair(s);
     case WidthOf(CodeHexWord):
-      return Literal<CodeHexWord>(s);
+      if (ShapeMatch match = Literal<CodeHexWord>(s); match.Found())
+        return match;
+      return StepHL(s);
     case WidthOf(CodeDecWord):
-      return Literal<CodeDecWord>(s);
+      if (ShapeMatch match = Literal<CodeDecWord>(s); match.Found())
+        return match;
+      return BitOperandHL(s);
     case WidthOf(CodeAddress):
       return Address(s);
+    case 8:
+      return PixelRow(s);
     case WidthOf(CodeBinByte):
       return Literal<CodeBinByte>(s);
     case WidthOf(CodeBinWord):
@@ -360,13 +413,32 @@ ShapeMatch MatchShape(const char* s, int length) {
   }
 }
 
-// The delimiter test reads codes: a run after a string's closing quote or
-// before its opening quote is no token.
-void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
+// The fixed shapes, then the named memory operands, whose
+// length is the name's.
+ShapeMatch MatchShape(const char* s, int length) {
+  if (ShapeMatch match = MatchFixedLength(s, length); match.Found())
+    return match;
+  return NamedAddress(s, length);
+}
+
+// "SP+" and the offset written straight after it are two tokens: the
+// offset's run starts after the "+".
+[[gnu::noinline]] void SplitStackOffset(Run& run) {
+  Claim(run.first, 3, ClassRegister, CodeStackPlus);
+  run.first += 3;
+}
+
+bool StartsWithStackPlus(const char* s, int length) {
+  return length > 3 && s[0] == 'S' && s[1] == 'P' && s[2] == '+';
+}
+
+void MarkFixedShapes(const WorkingCopy& line, RunList& list) {
   for (int i = 0; i < list.count; ++i) {
-    const Run& run = list.runs[i];
+    Run& run = list.runs[i];
     if (!IsDelimiterCode(ColumnCode[run.first - 1]) || !IsDelimiterCode(ColumnCode[run.after]))
       continue;
+    if (StartsWithStackPlus(line.data() + run.first, run.after - run.first))
+      SplitStackOffset(run);
     int length = run.after - run.first;
     ShapeMatch match = MatchShape(line.data() + run.first, length);
     if (match.Found())
@@ -407,7 +479,8 @@ void MarkWords(const WorkingCopy& line, const RunList& list) {
   for (int i = 0; i < list.count; ++i) {
     const Run& run = list.runs[i];
     char before = line[run.first - 1];
-    if (ColumnClass[run.first] != ClassError || (before != ' ' && before != ','))
+    bool afterStackPlus = ColumnCode[run.first - 1] == CodeStackPlus;
+    if (ColumnClass[run.first] != ClassError || (before != ' ' && before != ',' && !afterStackPlus))
       continue;
     ClassifyWord(std::string_view(line.data() + run.first, run.after - run.first), run.first);
   }

@@ -35,6 +35,8 @@ enum TokenCode : uint8_t {
   CodeRegisterL = 5,
   CodeIndirectHL = 6,
   CodeRegisterA = 7,
+  CodeConstantAddress = 8,  // [!name]
+  CodeLabelAddress = 9,     // [@name]
   CodePairBC = 10,
   CodePairDE = 11,
   CodePairHL = 12,
@@ -42,11 +44,16 @@ enum TokenCode : uint8_t {
   CodePairAF = 14,
   CodeIndirectBC = 15,
   CodeIndirectDE = 16,
+  CodeIndirectC = 17,    // [C], the high page at FF00h + C
+  CodeIncrementHL = 18,  // [HL+]
+  CodeDecrementHL = 19,  // [HL-]
   CodeAddress = 20,
   CodeHighAddress = 21,
+  CodeStackPlus = 22,  // the "SP+" before an offset
   CodeHexByte = 30,
   CodeDecByte = 31,
   CodeBinByte = 32,
+  CodePixelRow = 33,  // eight digits 0 to 3
   CodeHexWord = 35,
   CodeDecWord = 36,
   CodeBinWord = 37,
@@ -58,20 +65,23 @@ enum TokenCode : uint8_t {
   CodeConstant = 80,
   CodeVariable = 85,
   CodeBitOperandB = 100,
+  CodeBitOperandHL = 106,
   CodeBitOperandA = 107,
   CodeComma = 253,
   CodeBlank = 254,
   CodeUnknown = 255,
 };
 
-constexpr std::array<std::string_view, 44> OpcodeWords = {
+constexpr std::array<std::string_view, 65> OpcodeWords = {
     "nop", "mov",  "ld",    "ldi",  "inc",   "dec",  "and",  "or",    "xor",    "not",   "cpl",
     "cma", "add",  "sub",   "cmp",  "bit",   "test", "res",  "clr",   "set",    "swap",  "push",
     "pop", "jmp",  "jz",    "jnz",  "jc",    "jnc",  "call", "callz", "callnz", "callc", "callnc",
-    "ret", "retz", "retnz", "retc", "retnc", "reti", "daa",  "di",    "ei",     "rst",   "halt"};
+    "ret", "retz", "retnz", "retc", "retnc", "reti", "daa",  "di",    "ei",     "rst",   "halt",
+    "adc", "sbc",  "rlc",   "rrc",  "rl",    "rr",   "sla",  "sra",   "srl",    "rlca",  "rrca",
+    "rla", "rra",  "scf",   "ccf",  "stop",  "jr",   "jrz",  "jrnz",  "jrc",    "jrnc"};
 
-constexpr std::array<std::string_view, 6> DirectiveWords = {".org", ".binfile", ".equ",
-                                                            ".db",  ".dw",      ".dt"};
+constexpr std::array<std::string_view, 7> DirectiveWords = {".org", ".binfile", ".equ", ".db",
+                                                            ".dw",  ".dt",      ".dp"};
 
 // Entries 1 to 78 describe columns 1 to 78; 0 and 79 are guard columns.
 extern uint8_t ColumnClass[80];

@@ -138,7 +138,7 @@ void ReadLinesIntoStaging(WorkReport* report) {
     if (Reader.failed)
       return;
     if (taken.cut)
-      ++LoadReport.linesCut;
+      NoteCutLine(n);
     LoadReport.linesLoaded = n;
     if (report != nullptr)
       report->Progress(n);
@@ -281,9 +281,31 @@ std::string_view WasOrWere(int32_t count) {
   return count == 1 ? " was" : " were";
 }
 
+// "Lines cut: 3, 17 and 40." or "... 12 and 5 more."; or only the first.
+std::string CutLinesText(bool everyCut) {
+  int32_t cut = LoadReport.linesCut;
+  if (!everyCut)
+    return "The first cut line is line " + std::to_string(LoadReport.firstCutLines[0]) + ".";
+  int32_t named = std::min<int32_t>(cut, CutLinesNamed);
+  std::string text = named == 1 ? "Line cut: " : "Lines cut: ";
+  for (int32_t i = 0; i < named; ++i) {
+    bool last = i == named - 1 && named == cut;
+    text += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(LoadReport.firstCutLines[i]);
+  }
+  if (cut > named)
+    text += " and " + std::to_string(cut - named) + " more";
+  return text + ".";
+}
+
 }  // namespace
 
-std::vector<std::string> LoadCutWarning(std::string_view closing) {
+void NoteCutLine(int32_t line) {
+  if (LoadReport.linesCut < CutLinesNamed)
+    LoadReport.firstCutLines[LoadReport.linesCut] = line;
+  ++LoadReport.linesCut;
+}
+
+std::vector<std::string> LoadCutWarning(std::string_view closing, bool everyCut) {
   std::vector<std::string> lines;
   int32_t notLoaded = LoadReport.linesNotLoaded;
   int32_t cut = LoadReport.linesCut;
@@ -291,9 +313,11 @@ std::vector<std::string> LoadCutWarning(std::string_view closing) {
     lines.push_back("The store holds " + std::to_string(LoadReport.lineLimit) +
                     " lines: " + CountedLines(notLoaded, " more") +
                     std::string(WasOrWere(notLoaded)) + " not loaded.");
-  if (cut > 0)
+  if (cut > 0) {
     lines.push_back(CountedLines(cut) + " longer than 78 characters" + std::string(WasOrWere(cut)) +
                     " cut to 78.");
+    lines.push_back(CutLinesText(everyCut));
+  }
   if (!lines.empty()) {
     lines.insert(lines.begin(), SourcePath + " was not loaded whole.");
     lines.emplace_back(closing);

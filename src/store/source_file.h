@@ -1,6 +1,7 @@
 // Loading the source file into the line store and saving it back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,14 +15,18 @@
 extern std::string SourcePath;
 extern int32_t LastUsedLine;
 
+// How many of the cut lines a load names by number.
+constexpr int CutLinesNamed = 10;
+
 // What the last load did, for callers that report it themselves.
 struct LoadReportRecord {
   int32_t linesLoaded = 0;
-  int32_t linesCut = 0;        // longer than 78 characters, cut to their first 78
-  int32_t linesNotLoaded = 0;  // beyond lineLimit
-  int32_t lineLimit = 0;       // the lines the load could take: the store's LineCapacity
-  bool failed = false;         // the file could not be opened, read or closed: nothing loaded
-  std::string failure;         // the system's reason
+  int32_t linesCut = 0;  // longer than 78 characters, cut to their first 78
+  std::array<int32_t, CutLinesNamed> firstCutLines{};  // the first linesCut of them
+  int32_t linesNotLoaded = 0;                          // beyond lineLimit
+  int32_t lineLimit = 0;  // the lines the load could take: the store's LineCapacity
+  bool failed = false;    // the file could not be opened, read or closed: nothing loaded
+  std::string failure;    // the system's reason
 };
 extern LoadReportRecord LoadReport;
 
@@ -58,10 +63,13 @@ SaveOutcome SaveSource(WorkReport& report);
 // returns its length.
 constexpr size_t SavedLineBytes = LineWidth + 2;
 size_t FormatSavedLine(int32_t n, char (&out)[SavedLineBytes]);
+// Counts a line that was cut, by its number in the file.
+void NoteCutLine(int32_t line);
 // The lines that tell what a load left out, ending in closing, what the
-// caller does with the text; empty when the load took everything.
+// caller does with the text; empty when the load took everything. The cut
+// lines are named: the first one, or with everyCut the first CutLinesNamed.
 std::vector<std::string> LoadCutWarning(
-    std::string_view closing = "Saving writes only the text as it is now.");
+    std::string_view closing = "Saving writes only the text as it is now.", bool everyCut = false);
 
 // Forgets the path, the last line written and the load report, for tests.
 void ResetSourceFile();

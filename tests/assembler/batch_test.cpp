@@ -214,8 +214,23 @@ TEST_F(BatchAssembler, LongLinesAreCutWithAWarning) {
   EXPECT_EQ(run.err,
             "LONG.ASM was not loaded whole.\n"
             "1 line longer than 78 characters was cut to 78.\n"
+            "Line cut: 1.\n"
             "The text is assembled as loaded.\n");
   EXPECT_EQ(ReadText(directory_ / "LONG.GB").substr(0, 2), std::string("\x00\x76", 2));
+}
+
+TEST_F(BatchAssembler, TheFirstTenCutLinesAreNamed) {
+  std::string text;
+  for (int line = 1; line <= 14; ++line)
+    text += line % 2 == 0 ? "nop\n" : ";" + std::string(80, 'x') + "\n";
+  WriteSource("LONG.ASM", text);
+  EXPECT_NE(Assemble("LONG").err.find("Lines cut: 1, 3, 5, 7, 9, 11 and 13.\n"), std::string::npos);
+  text.clear();
+  for (int line = 1; line <= 12; ++line)
+    text += ";" + std::string(80, 'x') + "\n";
+  WriteSource("LONG.ASM", text);
+  EXPECT_NE(Assemble("LONG").err.find("Lines cut: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more.\n"),
+            std::string::npos);
 }
 
 TEST_F(BatchAssembler, MoreLinesThanTheStoreHoldsAreNotAssembled) {

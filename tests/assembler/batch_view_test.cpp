@@ -158,7 +158,7 @@ class BatchViewTest : public ::testing::Test {
     Outcome outcome;
     bool whole = LoadReport.linesNotLoaded == 0;
     std::vector<std::string> printed =
-        LoadCutWarning(whole ? "The text is assembled as loaded." : "Nothing is assembled.");
+        LoadCutWarning(whole ? "The text is assembled as loaded." : "Nothing is assembled.", true);
     if (!whole) {
       outcome.status = BatchFailure;
       outcome.err = PrintedLines(printed);

@@ -258,8 +258,8 @@ TEST_F(CompileSourceTest, FullSymbolTablesAreReported) {
 TEST_F(CompileSourceTest, LongNamesAreStoredCut) {
   std::string name(25, 'N');
   Compile({name + ":", "  jmp @" + name});
-  // a reference by the full name never equals the stored one
-  EXPECT_EQ(Messages(), std::vector<std::string>{"   2: Label name not found."});
+  // a reference by the full name could never equal the stored one
+  EXPECT_EQ(Messages(), std::vector<std::string>{"   2: Name longer than 21 characters."});
   EXPECT_EQ(compilation.LabelTable[1].name, std::string(21, 'N'));
 
   // names equal in their stored characters are one name, whatever follows
@@ -335,6 +335,62 @@ TEST_F(CompileSourceTest, EachCompilationStartsAfresh) {
   EXPECT_EQ(compilation.ConstantCount, 0);
   EXPECT_EQ(compilation.RomUsage[0x14D], UsageFree);
   EXPECT_EQ(ReadFile("PROG.BIN"), std::string(1, '\0'));
+}
+
+// Messages of the forms pass 1 and pass 2 gained, each case compiled alone
+// as a subroutine after two constants.
+struct NewFormCase {
+  std::vector<std::string> lines;
+  std::string bytes;  // the image up to the location counter, when there is no message
+  std::vector<std::string> messages;
+};
+
+std::string ImageBytes(const Compilation& compilation) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int address = 0; address < compilation.LocationCounter && address < RomSize; ++address) {
+    text += std::string(text.empty() ? "" : " ") + Digits[compilation.RomImage[address] >> 4] +
+            Digits[compilation.RomImage[address] & 15];
+  }
+  return text;
+}
+
+TEST_F(CompileSourceTest, FormsOfTheWholeCpuAndTheirMessages) {
+  const std::vector<NewFormCase> cases = {
+      {{"Back:", "nop", "jr @Back", "jrnz @Ahead", "Ahead:"}, "00 18 FD 20 00", {}},
+      {{"jrc @Far", ".org 0081h", "Far:"}, "38 7F", {}},
+      {{"jrc @Far", ".org 0082h", "Far:"}, "", {"   3: Relative jump out of range."}},
+      {{"Far:", ".org 0081h", "jr @Far"}, "", {"   5: Relative jump out of range."}},
+      {{"jr @" + std::string(22, 'N')}, "", {"   3: Name longer than 21 characters."}},
+      {{"mov A,[@Nowhere]"}, "", {"   3: Label name not found."}},
+      {{"mov [@Data],A", "Data:", ".db 00h"}, "EA 03 00 00", {}},
+      {{"ret z"}, "", {"3: Unrecognised word at end of line."}},
+      {{".dw `33333333"}, "", {"3: Unrecognised word at end of line."}},
+      {{"jmp @Loop junk", "Loop:"}, "", {"3: Unrecognised word at end of line."}},
+      {{"Loop: junk"}, "", {"3: Unrecognised word at end of line."}},
+      {{"junk"}, "", {"3: No code found/error."}},
+      {{".db !BYTE,!WORD"}, "", {"3: Constant must be a Byte."}},
+      {{".dw !WORD,!BYTE"}, "", {"3: Constant must be a Word."}},
+      {{".db !NONE"}, "", {"3: Constant name not found."}},
+      {{".db !BYTE,01h", ".dw !WORD"}, "05 01 00 C0", {}},
+      {{".dp 01233210,33333333"}, "5A 3C FF FF", {}},
+      {{".dp 0123321"}, "", {"3: Pixel row expected."}},
+      {{".dp 01233214,00000000"}, "", {"3: Pixel row expected."}},
+      {{".dp 01233210 33333333"}, "", {"3: [,] expected."}},
+      {{".dp 01h"}, "", {"3: Pixel row expected."}},
+      {{".dp"}, "", {"3: Pixel row expected."}},
+  };
+  for (const NewFormCase& c : cases) {
+    std::vector<std::string> source = {".equ !BYTE 05h", ".equ !WORD C000h"};
+    source.insert(source.end(), c.lines.begin(), c.lines.end());
+    SCOPED_TRACE(c.lines.front());
+    Compile(source, false);
+    EXPECT_EQ(Messages(), c.messages);
+    // the bytes of the forms, before any .org skip
+    if (c.messages.empty()) {
+      EXPECT_EQ(ImageBytes(compilation).substr(0, c.bytes.size()), c.bytes);
+    }
+  }
 }
 
 }  // namespace

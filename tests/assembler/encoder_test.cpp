@@ -90,10 +90,12 @@ TEST(Encoder, LabelOperandsLeaveTwoFreePlaceholders) {
 TEST(Encoder, LabelOperandIsNamedForEveryLabelOpcode) {
   for (std::string_view mnemonic : OpcodeWords) {
     for (const std::string operands :
-         {" @X", " BC,@X", " DE,@X", " HL,@X", " SP,@X", " AF,@X", " A,@X", " [HL],@X", " @X,@Y"}) {
+         {" @X", " BC,@X", " DE,@X", " HL,@X", " SP,@X", " AF,@X", " A,@X", " [HL],@X", " @X,@Y",
+          " A,[@X]", " [@X],A", " [@X],SP", " B,[@X]", " [@X],[HL]"}) {
       std::string line = std::string(mnemonic) + operands;
       LineResult result = AssembleLine(line);
-      bool placeholder = !result.usage.empty() && result.usage[0] == UsageLabelOpcode;
+      bool placeholder = !result.usage.empty() && (result.usage[0] == UsageLabelOpcode ||
+                                                   result.usage[0] == UsageRelativeOpcode);
       const Token* operand = LabelOperand();
       EXPECT_EQ(operand != nullptr, placeholder) << "line: " << line;
       if (operand != nullptr) {
@@ -125,7 +127,7 @@ TEST_F(EncoderConstants, ByNameAndSize) {
       {"mov DE,!SPEED", "", {"1: Constant must be a Word.", InvalidMove}},
       {"mov A,!NONE", "", {"1: Constant name not found.", InvalidMove}},
       {"mov A,!ABCDEFGHIJKLMNOPQRST", "3E 12", {}},
-      {"mov A,!ABCDEFGHIJKLMNOPQRSTU", "", {"1: Constant name not found.", InvalidMove}},
+      {"mov A,!ABCDEFGHIJKLMNOPQRSTU", "", {"1: Name longer than 21 characters.", InvalidMove}},
   });
 }
 
@@ -280,3 +282,133 @@ TEST(Encoder, OtherLinesAreLeftToTheOtherHandlers) {
 }
 
 }  // namespace
+
+// The forms that complete the CPU, with their messages.
+class EncoderFullCpu : public EncoderConstants {
+ protected:
+  void SetUp() override {
+    EncoderConstants::SetUp();
+    Compilation& compilation = LineCompilation();
+    compilation.ConstantTable[4] = {"!LY", 0xFF44, 2};
+    compilation.ConstantTable[5] = {"!VECTOR", 0x38, 1};
+    compilation.ConstantTable[6] = {"!ODD", 0x01, 1};
+    compilation.ConstantTable[7] = {"!NEAR", 0x0010, 2};
+    compilation.ConstantCount = 7;
+    IndexConstants();
+  }
+};
+
+TEST_F(EncoderFullCpu, CarryArithmeticRotatesAndShifts) {
+  ExpectCases({
+      {"adc B", "88", {}},
+      {"adc 05h", "CE 05", {}},
+      {"sbc [HL]", "9E", {}},
+      {"sbc !SPEED", "DE 03", {}},
+      {"adc HL", "", {"1: Reg8 or Byte expected."}},
+      {"sbc !BASE", "", {"1: Constant must be a Byte."}},
+      {"rlc B", "CB 00", {}},
+      {"rrc [HL]", "CB 0E", {}},
+      {"rl C", "CB 11", {}},
+      {"rr A", "CB 1F", {}},
+      {"sla D", "CB 22", {}},
+      {"sra E", "CB 2B", {}},
+      {"srl [HL]", "CB 3E", {}},
+      {"srl HL", "", {"1: Reg8 expected."}},
+      {"rl A,B", "CB 17", {TooMany}},
+      {"rlca", "07", {}},
+      {"rrca", "0F", {}},
+      {"rla", "17", {}},
+      {"rra", "1F", {}},
+      {"scf", "37", {}},
+      {"ccf", "3F", {}},
+      {"stop", "10 00", {}},
+      {"stop A", "10 00", {TooMany}},
+  });
+}
+
+TEST_F(EncoderFullCpu, BitOperandsOnMemory) {
+  ExpectCases({
+      {"bit [HL].0", "CB 46", {}},
+      {"test [HL].7", "CB 7E", {}},
+      {"res [HL].3", "CB 9E", {}},
+      {"clr [HL].1", "CB 8E", {}},
+      {"set [HL].7", "CB FE", {}},
+      {"bit [HL]", "", {"1: Reg8.bit expected."}},
+  });
+}
+
+TEST_F(EncoderFullCpu, RelativeJumps) {
+  ExpectCases({
+      {"jr 0000h", "18 FE", {}},
+      {"jrz 0081h", "28 7F", {}},
+      {"jrnz !NEAR", "20 0E", {}},
+      // the address wraps as the CPU's counter does
+      {"jrc 65410d", "38 80", {}},
+      {"jrnc 0082h", "", {"1: Relative jump out of range."}},
+      {"jr FF81h", "", {"1: Relative jump out of range."}},
+      {"jr 10h", "", {"1: Label/word expected for \"jr\"."}},
+      {"jrz !SPEED", "", {"1: Constant must be a Word."}},
+      {"jr 0000h,B", "18 FE", {TooMany}},
+  });
+  LineResult label = AssembleLine("jrc @Loop");
+  EXPECT_EQ(label.usage, (std::vector<uint8_t>{UsageRelativeOpcode, UsageFree}));
+  EXPECT_EQ(HexBytes(label.bytes), "38 00");
+  EXPECT_TRUE(LineJumpsRelative());
+}
+
+TEST_F(EncoderFullCpu, IndirectFormsAndStackOffsets) {
+  ExpectCases({
+      {"jmp HL", "E9", {}},
+      {"jz HL", "", {"1: Label/word expected for \"jz\"."}},
+      {"mov A,[HL+]", "2A", {}},
+      {"ldi [HL+],A", "22", {}},
+      {"mov A,[HL-]", "3A", {}},
+      {"ld [HL-],A", "32", {}},
+      {"mov B,[HL+]", "", {InvalidMove}},
+      {"mov A,[C]", "F2", {}},
+      {"mov [C],A", "E2", {}},
+      {"mov [C],B", "", {InvalidMove}},
+      {"add SP,FEh", "E8 FE", {}},
+      {"add SP,!SPEED", "E8 03", {}},
+      {"add SP,!BASE", "", {"1: Constant must be a Byte."}},
+      {"add SP,C000h", "", {"1: Bad parameters for \"add\"."}},
+      {"mov HL,SP+05h", "F8 05", {}},
+      {"mov HL,SP+!SPEED", "F8 03", {}},
+      {"mov HL,SP+!BASE", "", {"1: Constant must be a Byte.", InvalidMove}},
+      {"mov DE,SP+05h", "", {InvalidMove}},
+      {"mov HL,SP+05h,B", "F8 05", {TooMany}},
+  });
+}
+
+TEST_F(EncoderFullCpu, NamedMemoryOperands) {
+  ExpectCases({
+      {"mov A,[!LY]", "F0 44", {}},
+      {"mov [!ly],A", "E0 44", {}},
+      {"mov A,[!BASE]", "FA 00 C0", {}},
+      {"mov [!BASE],SP", "08 00 C0", {}},
+      {"mov A,[!SPEED]", "", {"1: Constant must be a Word.", InvalidMove}},
+      {"mov A,[!NONE]", "", {"1: Constant name not found.", InvalidMove}},
+      {"mov A,[@Counter]", "FA 00 00", {}},
+      {"mov [@Counter],A", "EA 00 00", {}},
+      {"mov [@Save],SP", "08 00 00", {}},
+      {"mov B,[@Counter]", "", {InvalidMove}},
+  });
+  AssembleLine("mov [@Save],SP");
+  ASSERT_NE(LabelOperand(), nullptr);
+  EXPECT_EQ(std::string_view(LabelOperand()->text), "@SAVE");
+}
+
+TEST_F(EncoderFullCpu, ConstantsWhereALiteralFits) {
+  ExpectCases({
+      {"and !SPEED", "E6 03", {}},
+      {"cmp !NONE", "", {"1: Constant name not found."}},
+      {"add !SPEED", "C6 03", {}},
+      {"add !BASE", "", {"1: Constant must be a Byte."}},
+      {"jmp !BASE", "C3 00 C0", {}},
+      {"callnc !BASE", "D4 00 C0", {}},
+      {"jz !SPEED", "", {"1: Constant must be a Word."}},
+      {"rst !VECTOR", "FF", {}},
+      {"rst !ODD", "", {"1: Bad rst value."}},
+      {"rst !BASE", "", {"1: Constant must be a Byte."}},
+  });
+}

@@ -30,6 +30,14 @@ std::string KindName(int entry) {
       {CodePairAF, "PairAF"},
       {CodeIndirectBC, "IndirectBC"},
       {CodeIndirectDE, "IndirectDE"},
+      {CodeIndirectC, "IndirectC"},
+      {CodeIncrementHL, "IncrementHL"},
+      {CodeDecrementHL, "DecrementHL"},
+      {CodeConstantAddress, "ConstantAddress"},
+      {CodeLabelAddress, "LabelAddress"},
+      {CodeStackPlus, "StackPlus"},
+      {CodePixelRow, "PixelRow"},
+      {CodeBitOperandHL, "BitOperandHL"},
       {CodeAddress, "Address"},
       {CodeHighAddress, "HighAddress"},
       {CodeHexByte, "HexByte"},
@@ -58,7 +66,8 @@ std::string KindName(int entry) {
   };
   uint8_t kind = Tokens.Table[entry].kind;
   uint8_t before = entry > 1 ? Tokens.Table[entry - 1].kind : KindEmpty;
-  if (kind == KindBitNumber && before >= CodeBitOperandB && before <= CodeBitOperandA)
+  if (kind == KindBitNumber && before >= CodeBitOperandB && before <= CodeBitOperandA &&
+      Tokens.Table[entry].text.empty())
     return "BitNumber";
   auto name = Names.find(kind);
   return name != Names.end() ? name->second : std::to_string(kind);
@@ -135,6 +144,29 @@ TEST(TokenizeLine, BitOperandLeavesItsNumberInTheNextEntry) {
       {"bit A.0", 2, "bit/Opcode/0 | A.b/BitOperandA/0 | /BitNumber/0"},
       // a following token takes the bit number's entry
       {"set H.7,A", 4, "set/Opcode/0 | H.b/BitOperandH/0 | ,/Comma/0 | A/RegisterA/0 | /Empty/0"},
+  });
+}
+
+TEST(TokenizeLine, OperandsOfTheWholeCpu) {
+  ExpectTokens({
+      {"mov A,[HL+]", 4,
+       "mov/Opcode/0 | A/RegisterA/0 | ,/Comma/0 | [HL+]/IncrementHL/0 | /Empty/0"},
+      {"mov [HL-],A", 4,
+       "mov/Opcode/0 | [HL-]/DecrementHL/0 | ,/Comma/0 | A/RegisterA/0 | /Empty/0"},
+      {"mov [C],A", 4, "mov/Opcode/0 | [C]/IndirectC/0 | ,/Comma/0 | A/RegisterA/0 | /Empty/0"},
+      {"mov HL,SP+05h", 5,
+       "mov/Opcode/0 | HL/PairHL/0 | ,/Comma/0 | SP+/StackPlus/0 | 05h/HexByte/5 | /Empty/0"},
+      {"mov HL,SP+!Ofs", 5,
+       "mov/Opcode/0 | HL/PairHL/0 | ,/Comma/0 | SP+/StackPlus/0 | !OFS/Constant/0 | /Empty/0"},
+      // a named memory operand keeps its name as a reference is written
+      {"mov A,[!rLY]", 4,
+       "mov/Opcode/0 | A/RegisterA/0 | ,/Comma/0 | !RLY/ConstantAddress/0 | /Empty/0"},
+      {"mov [@Counter],A", 4,
+       "mov/Opcode/0 | @COUNTER/LabelAddress/0 | ,/Comma/0 | A/RegisterA/0 | /Empty/0"},
+      {"bit [HL].5", 2, "bit/Opcode/0 | [HL].b/BitOperandHL/0 | /BitNumber/5"},
+      {".dp 01233210,33333333", 4,
+       ".dp/Directive/0 | 01233210/PixelRow/15450 | ,/Comma/0 | 33333333/PixelRow/65535 | "
+       "/Empty/0"},
   });
 }
 

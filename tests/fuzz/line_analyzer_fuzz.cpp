@@ -31,12 +31,14 @@ bool IsListedClass(uint8_t value) {
 }
 
 bool IsListedCode(uint8_t value) {
-  if (value <= CodeRegisterA || (value >= CodePairBC && value <= CodeIndirectDE) ||
+  if (value <= CodeLabelAddress || (value >= CodePairBC && value <= CodeDecrementHL) ||
       (value >= CodeBitOperandB && value <= CodeBitOperandA))
     return true;
   switch (value) {
     case CodeAddress:
     case CodeHighAddress:
+    case CodeStackPlus:
+    case CodePixelRow:
     case CodeHexByte:
     case CodeDecByte:
     case CodeBinByte:

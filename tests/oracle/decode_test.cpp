@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::string NumberText(unsigned long value) {
   return text;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string Lower(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -68,7 +75,8 @@ std::vector<std::string> SplitOperands(const std::string& text) {
 // The meaning both notations share: lower-case names, memory in brackets,
 // numbers by value, the accumulator of the arithmetic group left implicit.
 std::string Canonical(const std::string& mnemonic, std::vector<std::string> operands) {
-  static const std::vector<std::string> AccumulatorGroup = {"add", "sub", "and", "or", "xor", "cp"};
+  static const std::vector<std::string> AccumulatorGroup = {"add", "adc", "sub", "sbc",
+                                                            "and", "or",  "xor", "cp"};
   bool accumulatorGroup = std::find(AccumulatorGroup.begin(), AccumulatorGroup.end(), mnemonic) !=
                           AccumulatorGroup.end();
   if (accumulatorGroup && operands.size() == 2 && operands[0] == "a")
@@ -80,6 +88,9 @@ std::string Canonical(const std::string& mnemonic, std::vector<std::string> oper
 }
 
 std::string ExpectedOperand(const std::string& operand, bool highPage) {
+  // mGBA prints "ld hl, sp" without the offset.
+  if (operand.rfind("SP+", 0) == 0)
+    return "sp";
   if (operand.front() == '(') {
     std::string inner = ExpectedOperand(operand.substr(1, operand.size() - 2), false);
     if (highPage)
@@ -132,6 +143,11 @@ std::string CanonicalDecoded(const std::string& text) {
   }
   if (mnemonic == "rst" && operands.empty())
     operands.push_back(NumberText(0));
+  // mGBA names the accumulator rotates 07h, 0Fh, 17h and 1Fh without their
+  // final "a", as if they were the CB rotates with no operand.
+  static const std::vector<std::string> Rotates = {"rlc", "rrc", "rl", "rr"};
+  if (operands.empty() && std::find(Rotates.begin(), Rotates.end(), mnemonic) != Rotates.end())
+    mnemonic += "a";
   return Canonical(mnemonic, operands);
 }
 
@@ -140,7 +156,8 @@ struct Decoded {
   size_t length = 0;
 };
 
-// The first byte tells how many operand bytes follow.
+// The first byte tells how many operand bytes follow. mGBA takes stop for
+// one byte; the CPU skips the byte after it, which the dialect emits as 00h.
 Decoded Decode(const std::vector<uint8_t>& bytes) {
   SM83InstructionInfo info;
   std::memset(&info, 0, sizeof info);
@@ -149,7 +166,8 @@ Decoded Decode(const std::vector<uint8_t>& bytes) {
     SM83Decode(bytes[i], &info);
   char text[64];
   SM83Disassemble(&info, static_cast<uint16_t>(1 + following), text, sizeof text);
-  return {text, 1 + following};
+  size_t length = bytes.at(0) == 0x10 ? 2 : 1 + following;
+  return {text, length};
 }
 
 const std::vector<std::string> RegisterNames = {"B", "C", "D", "E", "H", "L", "[HL]", "A"};
@@ -160,20 +178,17 @@ const std::vector<std::string> WordLiterals = {"C000h", "49152d", "1100000000000
 const std::vector<std::string> MoveNames = {"mov", "ld", "ldi"};
 
 void AddOperandFreeForms(std::vector<Form>& forms) {
-  forms.insert(forms.end(), {{"nop", "NOP"},
-                             {"not", "CPL"},
-                             {"cpl", "CPL"},
-                             {"cma", "CPL"},
-                             {"daa", "DAA"},
-                             {"halt", "HALT"},
-                             {"ei", "EI"},
-                             {"di", "DI"},
-                             {"reti", "RETI"},
-                             {"ret", "RET"},
-                             {"retz", "RET Z"},
-                             {"retnz", "RET NZ"},
-                             {"retc", "RET C"},
-                             {"retnc", "RET NC"}});
+  forms.insert(forms.end(), {{"nop", "NOP"},    {"not", "CPL"},
+                             {"cpl", "CPL"},    {"cma", "CPL"},
+                             {"daa", "DAA"},    {"halt", "HALT"},
+                             {"ei", "EI"},      {"di", "DI"},
+                             {"reti", "RETI"},  {"ret", "RET"},
+                             {"retz", "RET Z"}, {"retnz", "RET NZ"},
+                             {"retc", "RET C"}, {"retnc", "RET NC"},
+                             {"rlca", "RLCA"},  {"rrca", "RRCA"},
+                             {"rla", "RLA"},    {"rra", "RRA"},
+                             {"scf", "SCF"},    {"ccf", "CCF"},
+                             {"stop", "STOP"},  {"rst !VECTOR", "RST 38h"}});
   for (int vector = 0; vector <= 0x38; vector += 8) {
     char text[8];
     std::snprintf(text, sizeof text, "%02Xh", vector);
@@ -221,19 +236,38 @@ void AddMemoryMoves(std::vector<Form>& forms) {
                              {"mov A,[C123h]", "LD A,(C123h)"},
                              {"mov [C123h],A", "LD (C123h),A"},
                              {"mov A,[FF44h]", "LDH A,(44h)"},
-                             {"mov [FF80h],A", "LDH (80h),A"}});
+                             {"mov [FF80h],A", "LDH (80h),A"},
+                             {"mov A,[C]", "LD A,(C)"},
+                             {"mov [C],A", "LD (C),A"},
+                             {"mov A,[HL+]", "LD A,(HL+)"},
+                             {"ldi [HL+],A", "LD (HL+),A"},
+                             {"ld A,[HL-]", "LD A,(HL-)"},
+                             {"mov [HL-],A", "LD (HL-),A"},
+                             {"mov HL,SP+05h", "LD HL,SP+05h"},
+                             {"mov HL,SP+!SPEED", "LD HL,SP+3Eh"},
+                             {"add SP,FEh", "ADD SP,FEh"},
+                             {"add SP,!SPEED", "ADD SP,3Eh"},
+                             {"mov A,[!LY]", "LDH A,(44h)"},
+                             {"mov [!LY],A", "LDH (44h),A"},
+                             {"mov A,[!BASE]", "LD A,(C000h)"},
+                             {"mov [!BASE],A", "LD (C000h),A"},
+                             {"mov [!BASE],SP", "LD (C000h),SP"},
+                             {"mov A,[@LOOP]", "LD A,(0000h)"},
+                             {"mov [@LOOP],A", "LD (0000h),A"},
+                             {"mov [@LOOP],SP", "LD (0000h),SP"}});
 }
 
 void AddArithmetic(std::vector<Form>& forms) {
   const std::vector<std::pair<std::string, std::string>> group = {
-      {"and", "AND"}, {"or", "OR"},   {"xor", "XOR"},
-      {"cmp", "CP"},  {"sub", "SUB"}, {"add", "ADD A,"}};
+      {"and", "AND"}, {"or", "OR"},      {"xor", "XOR"},    {"cmp", "CP"},
+      {"sub", "SUB"}, {"add", "ADD A,"}, {"adc", "ADC A,"}, {"sbc", "SBC A,"}};
   for (const auto& [mnemonic, cpu] : group) {
     std::string prefix = cpu.back() == ',' ? cpu : cpu + " ";
     for (int r = 0; r < 8; ++r)
       forms.push_back({mnemonic + " " + RegisterNames[r], prefix + CpuRegisterNames[r]});
     for (const auto& literal : ByteLiterals)
       forms.push_back({mnemonic + " " + literal, prefix + "3Eh"});
+    forms.push_back({mnemonic + " !SPEED", prefix + "3Eh"});
   }
   for (const auto& pair : PairNames)
     forms.push_back({"add HL," + pair, "ADD HL," + pair});
@@ -244,8 +278,6 @@ void AddBitForms(std::vector<Form>& forms) {
       {"bit", "BIT"}, {"test", "BIT"}, {"res", "RES"}, {"clr", "RES"}, {"set", "SET"}};
   for (const auto& [mnemonic, cpu] : group) {
     for (int r = 0; r < 8; ++r) {
-      if (r == 6)
-        continue;
       for (int bit = 0; bit < 8; ++bit) {
         std::string b = std::to_string(bit);
         forms.push_back({mnemonic + " " + RegisterNames[r] + "." + b,
@@ -260,6 +292,8 @@ void AddSingleOperandForms(std::vector<Form>& forms) {
     forms.push_back({"inc " + RegisterNames[r], "INC " + CpuRegisterNames[r]});
     forms.push_back({"dec " + RegisterNames[r], "DEC " + CpuRegisterNames[r]});
     forms.push_back({"swap " + RegisterNames[r], "SWAP " + CpuRegisterNames[r]});
+    for (const std::string shift : {"rlc", "rrc", "rl", "rr", "sla", "sra", "srl"})
+      forms.push_back({shift + " " + RegisterNames[r], Upper(shift) + " " + CpuRegisterNames[r]});
   }
   for (const auto& pair : PairNames) {
     forms.push_back({"inc " + pair, "INC " + pair});
@@ -280,6 +314,17 @@ void AddJumps(std::vector<Form>& forms) {
     for (const auto& literal : WordLiterals)
       forms.push_back({mnemonic + " " + literal, cpu + "C000h"});
     forms.push_back({mnemonic + " @LOOP", cpu + "0000h"});
+    forms.push_back({mnemonic + " !BASE", cpu + "C000h"});
+  }
+  forms.push_back({"jmp HL", "JP HL"});
+  // Assembled at 0000h, so the offset counts from 0002h. A label's offset is
+  // pass 2's (mGBA shows an offset of 00h as "$00", not as its target).
+  const std::vector<std::pair<std::string, std::string>> relative = {
+      {"jr", "JR "}, {"jrz", "JR Z,"}, {"jrnz", "JR NZ,"}, {"jrc", "JR C,"}, {"jrnc", "JR NC,"}};
+  for (const auto& [mnemonic, cpu] : relative) {
+    for (const std::string target : {"0010h", "00016d", "0000000000010000b", "!NEAR"})
+      forms.push_back({mnemonic + " " + target, cpu + "0010h"});
+    forms.push_back({mnemonic + " 0000h", cpu + "0000h"});
   }
 }
 
@@ -305,7 +350,10 @@ class DecodeOracle : public ::testing::Test {
     Compilation& compilation = LineCompilation();
     compilation.ConstantTable[1] = {"!SPEED", 0x3E, 1};
     compilation.ConstantTable[2] = {"!BASE", 0xC000, 2};
-    compilation.ConstantCount = 2;
+    compilation.ConstantTable[3] = {"!LY", 0xFF44, 2};
+    compilation.ConstantTable[4] = {"!NEAR", 0x0010, 2};
+    compilation.ConstantTable[5] = {"!VECTOR", 0x38, 1};
+    compilation.ConstantCount = 5;
     IndexConstants();
   }
   void TearDown() override { ClearSymbolTables(); }
@@ -325,6 +373,35 @@ TEST_F(DecodeOracle, EveryFormDecodesAsItsCpuInstruction) {
         << "bytes " << HexBytes(line.bytes) << " decode as \"" << decoded.text << "\"";
     EXPECT_EQ(decoded.length, line.bytes.size()) << "bytes " << HexBytes(line.bytes);
   }
+}
+
+// The opcode an encoding stands for: its first byte, or 100h + the byte
+// after the CB prefix.
+int OpcodeOf(const std::vector<uint8_t>& bytes) {
+  return bytes.at(0) == 0xCB ? 0x100 + bytes.at(1) : bytes.at(0);
+}
+
+// 244 one-byte opcodes (all but the CB prefix and the 11 the CPU leaves
+// undefined) and 256 CB-prefixed ones.
+TEST_F(DecodeOracle, TheFormsProduceEveryDefinedOpcode) {
+  const std::set<int> undefined = {0xCB, 0xD3, 0xDB, 0xDD, 0xE3, 0xE4,
+                                   0xEB, 0xEC, 0xED, 0xF4, 0xFC, 0xFD};
+  std::set<int> produced;
+  for (const Form& form : AllForms()) {
+    LineResult line = AssembleLine(form.source);
+    if (!line.bytes.empty())
+      produced.insert(OpcodeOf(line.bytes));
+  }
+  std::vector<int> missing;
+  for (int opcode = 0; opcode < 0x200; ++opcode) {
+    if (!undefined.count(opcode) && !produced.count(opcode))
+      missing.push_back(opcode);
+  }
+  EXPECT_EQ(HexBytes(std::vector<uint8_t>(missing.begin(), missing.end())), "")
+      << missing.size() << " opcodes (CB-prefixed ones shown by their second byte)";
+  for (int opcode : undefined)
+    EXPECT_FALSE(produced.count(opcode)) << opcode;
+  EXPECT_EQ(produced.size(), 500u);
 }
 
 }  // namespace

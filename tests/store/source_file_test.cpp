@@ -330,6 +330,7 @@ TEST_F(SourceFileTest, CutLinesAreWarnedUntilEnterOrEsc) {
   std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
   RunUntilBox(LoadAndShowOutcome);
   EXPECT_TRUE(ScreenShows("2 lines longer than 78 characters were cut to 78."));
+  EXPECT_TRUE(ScreenShows("The first cut line is line 1."));
   RestoreScreen(0);
   for (BiosKey closing : {EnterKey, EscKey}) {
     backend.keysRead = 0;
@@ -374,9 +375,10 @@ TEST_F(SourceFileTest, CutWarningCountsLinesInTheSingularForOne) {
     WriteFile("HELLO.ASM", bytes);
     LoadSourceQuietly();
     std::vector<std::string> warning = LoadCutWarning();
-    ASSERT_EQ(warning.size(), 4u);
+    ASSERT_EQ(warning.size(), 5u);
     EXPECT_EQ(warning[1], c.notLoaded);
     EXPECT_EQ(warning[2], c.cut);
+    EXPECT_EQ(warning[3], "The first cut line is line " + std::to_string(1681 - c.more) + ".");
   }
 }
 
