@@ -1,4 +1,4 @@
-// CompileSource over the largest source the store holds: 53,760 lines of
+// The editor's compilation over the largest source the store holds: 53,760 lines of
 // code, labels, constants, data, comments and blank lines; and its parts one
 // by one, to show where the batch assembler's time goes.
 
@@ -19,6 +19,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
 
 namespace {
 
@@ -65,14 +66,19 @@ struct LoadedSource {
   ~LoadedSource() { fs::remove_all(directory); }
 };
 
+// The compilation every benchmark runs, as the editor's, in static storage;
+// the batch assembler's and the steps' report, which nobody watches.
+constinit Compilation Compiled;
+SilentReport Silent;
+
 void CompileLargestSource(benchmark::State& state, bool gamePak) {
   LoadedSource source(state);
   if (!source.generated)
     return;
   for (auto _ : state)
-    CompileSource(gamePak);
-  if (SessionState.MessageCount != 0)
-    state.SkipWithError(MessageList[1].c_str());
+    CompileOnScreen(Compiled, gamePak);
+  if (Compiled.MessageCount != 0)
+    state.SkipWithError(Compiled.MessageList[1].c_str());
   state.counters["lines"] = static_cast<double>(LastUsedLine);
 }
 
@@ -106,18 +112,16 @@ void BM_CompileBatchSource(benchmark::State& state) {
   ReadBatchSource();
   CompileFromBatchSource();
   for (auto _ : state)
-    CompileSource(true);
+    CompileSource(Compiled, true, Silent);
   CompileFromStore();
-  if (SessionState.MessageCount != 0)
-    state.SkipWithError(MessageList[1].c_str());
+  if (Compiled.MessageCount != 0)
+    state.SkipWithError(Compiled.MessageList[1].c_str());
 }
 
 // Pass 1 and pass 2 alone, each from the state CompileSource gives it.
 void StartCompilation() {
-  LocationCounter = 0;
-  ClearImageAndMessages();
-  ClearSymbolTables();
-  CompiledLineCount = FindLastUsedLine();
+  ClearCompilation(Compiled);
+  Compiled.CompiledLineCount = FindLastUsedLine();
 }
 
 // One step timed from the state the steps before it leave.
@@ -132,17 +136,18 @@ void TimeCompilationStep(benchmark::State& state, void (*stepsBefore)(), void (*
     state.ResumeTiming();
     step();
   }
-  if (SessionState.MessageCount != 0)
-    state.SkipWithError(MessageList[1].c_str());
+  if (Compiled.MessageCount != 0)
+    state.SkipWithError(Compiled.MessageList[1].c_str());
 }
 
 void BM_Pass1(benchmark::State& state) {
   TimeCompilationStep(
-      state, [] {}, RunPass1);
+      state, [] {}, [] { RunPass1(Silent); });
 }
 
 void BM_ResolveLabels(benchmark::State& state) {
-  TimeCompilationStep(state, RunPass1, ResolveLabels);
+  TimeCompilationStep(
+      state, [] { RunPass1(Silent); }, [] { ResolveLabels(Silent); });
 }
 
 void BM_CompileSourceGamePak(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void BM_LoadSource(benchmark::State& state) {
   MakeFullStore();
   std::filesystem::path directory = WriteFullSource();
   for (auto _ : state)
-    LoadSource();
+    LoadWithProgress();
   if (LoadReport.linesLoaded != LineCapacity)
     state.SkipWithError("the file was not loaded whole");
   std::filesystem::remove_all(directory);
@@ -74,9 +75,9 @@ BENCHMARK(BM_LoadSource)->Unit(benchmark::kMillisecond);
 void BM_SaveSource(benchmark::State& state) {
   MakeFullStore();
   std::filesystem::path directory = WriteFullSource();
-  LoadSource();
+  LoadWithProgress();
   for (auto _ : state)
-    SaveSource();
+    SaveWithProgress();
   if (LastUsedLine != LineCapacity)
     state.SkipWithError("the store was not saved whole");
   std::filesystem::remove_all(directory);

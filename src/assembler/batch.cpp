@@ -5,12 +5,9 @@
 #include <string_view>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/batch_source.h"
 #include "assembler/emission.h"
 #include "platform/cp437.h"
-#include "platform/headless_backend.h"
-#include "platform/platform.h"
 #include "state/session.h"
 #include "store/source_file.h"
 
@@ -73,9 +70,21 @@ void PrintFailure(std::string_view text) {
   PrintLine(stderr, "torvelix-asm: " + std::string(text));
 }
 
-void EchoStatusText(std::string_view text) {
-  PrintLine(stdout, text);
-}
+// -v: the texts the assembler screen's status pane shows, one a line; a
+// step's line count once the step has ended, with the line it reached.
+class PrintedReport : public WorkReport {
+ public:
+  void Status(std::string_view text) override { PrintLine(stdout, text); }
+  void Begin(std::string_view title, int32_t total) override {
+    PrintLine(stdout, title);
+    total_ = total;
+  }
+  void Progress(int32_t) override {}
+  void End(int32_t reached) override { PrintLine(stdout, LineCountText(reached, total_)); }
+
+ private:
+  int32_t total_ = 0;
+};
 
 // The editor's warning about a cut source; a source with more lines than
 // the largest store holds is not assembled at all.
@@ -93,20 +102,25 @@ bool ReadWholeSource(std::string_view name) {
   return whole;
 }
 
+// Kept in static storage, so a short source touches little more memory
+// than its own image.
+constinit Compilation BatchCompilation;
+
 int Assemble(const BatchOptions& options) {
   if (!ReadWholeSource(options.name))
     return BatchFailure;
   CompileFromBatchSource();
-  if (options.verbose)
-    StatusTextEcho = EchoStatusText;
-  CompileSource(options.gamePak);
-  StatusTextEcho = nullptr;
-  for (int i = 1; i <= SessionState.MessageCount; ++i)
-    PrintLine(stderr, MessageList[i]);
-  if (SessionState.MessageCount != 0)
+  PrintedReport printed;
+  SilentReport silent;
+  CompileSource(BatchCompilation, options.gamePak,
+                options.verbose ? static_cast<WorkReport&>(printed) : silent);
+  for (int i = 1; i <= BatchCompilation.MessageCount; ++i)
+    PrintLine(stderr, BatchCompilation.MessageList[i]);
+  if (BatchCompilation.MessageCount != 0)
     return BatchSourceErrors;
-  if (OutputWriteFailed) {
-    PrintFailure("cannot write " + OutputFailedFile + ": " + OutputFailure);
+  if (BatchCompilation.Output.failed) {
+    PrintFailure("cannot write " + BatchCompilation.Output.file + ": " +
+                 BatchCompilation.Output.reason);
     return BatchFailure;
   }
   return BatchWritten;
@@ -125,7 +139,5 @@ int RunBatchAssembler(int argc, char** argv) {
     std::fputs(std::string(UsageText).c_str(), stdout);
     return BatchWritten;
   }
-  static HeadlessBackend backend;
-  UseBackend(&backend);
   return Assemble(options);
 }

@@ -9,8 +9,8 @@
 
 #include "store/line_store.h"
 
-// The largest store the editor offers: 256 pages of 210 lines.
-constexpr int32_t BatchLineLimit = 256 * LinesPerPage;
+// The largest store the editor offers.
+constexpr int32_t BatchLineLimit = LargestStoreLines;
 
 // Reads SourcePath whole and finds its lines. LoadReport then tells what a
 // load into the largest store would have done; false (LoadReport.failure

@@ -1,10 +1,10 @@
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "assembler/tokenizer.h"
-#include "state/session.h"
-#include "store/source_file.h"
+#include "screen/helpers.h"
+
+Compilation* Compiling = nullptr;
 
 namespace {
 
@@ -15,51 +15,59 @@ void ReserveChecksumBytes() {
 }
 
 bool HasMessages() {
-  return SessionState.MessageCount != 0;
+  return Compiling->MessageCount != 0;
 }
 
 }  // namespace
 
-void CompileSource(bool gamePak) {
-  LocationCounter = 0;
-  OutputWriteFailed = false;
-  OutputFailedFile.clear();
-  OutputFailure.clear();
-  ClearErrorPane();
-  ShowStatusText(CleaningRow, "Cleaning ROM...");
+void CompileSource(Compilation& compilation, bool gamePak, WorkReport& report) {
+  Compiling = &compilation;
+  compilation.LocationCounter = 0;
+  compilation.Output = OutputOutcome{};
+  report.Status("Cleaning ROM...");
   ClearImageAndMessages();
   if (gamePak)
     ReserveChecksumBytes();
-  ShowStatusText(CompilingRow, "Compiling...");
   ClearSymbolTables();
-  CompiledLineCount = CompiledLines.lastUsed();
-  LastUsedLine = CompiledLineCount;
-  ShowLineCountText(Pass1LineRow, CompiledLineCount);
-  RunPass1();
+  compilation.CompiledLineCount = CompiledLines.lastUsed();
+  RunPass1(report);
   if (gamePak)
     CheckCartridgeHeader();
   if (!HasMessages()) {
-    ResolveLabels();
+    ResolveLabels(report);
     if (!HasMessages()) {
-      RunShortJumpStep();
-      ShowStatusText(SuccessRow, "Compile successful.");
+      RunShortJumpStep(report);
+      report.Status("Compile successful.");
       if (gamePak)
         FillChecksums();
-      WriteOutputFile(gamePak);
+      WriteOutputFile(gamePak, report);
     }
   }
-  ShowMessages();
 }
 
-void ResetAssembler() {
-  CompileFromStore();
+std::string LineCountText(int32_t reached, int32_t lineCount) {
+  return "Line : " + WordToText(static_cast<uint16_t>(reached), 4, ' ') + " of " +
+         WordToText(static_cast<uint16_t>(lineCount), 4, ' ');
+}
+
+void ClearCompilation(Compilation& compilation) {
+  Compiling = &compilation;
   ClearImageAndMessages();
   ClearSymbolTables();
-  ClearTokenTable();
-  CompiledLineCount = 0;
-  LineRecognised = false;
+  ClearTokenTable(compilation.Tokens);
+  compilation.CompiledLineCount = 0;
+  compilation.LineRecognised = false;
   ResetLinePrefix();
-  OutputWriteFailed = false;
-  OutputFailedFile.clear();
-  OutputFailure.clear();
+  compilation.Output = OutputOutcome{};
+  compilation.Lines.clear();
+}
+
+LineSpan LineEmitted(const Compilation& compilation, int32_t line) {
+  if (line < 1 || line >= static_cast<int32_t>(compilation.Lines.size()))
+    return {};
+  return compilation.Lines[static_cast<size_t>(line)];
+}
+
+int32_t LineAtAddress(const Compilation& compilation, uint16_t address) {
+  return address < RomSize ? compilation.AddressLine[address] : 0;
 }

@@ -2,39 +2,42 @@
 
 #include <cstring>
 
+#include "assembler/compilation.h"
 #include "screen/helpers.h"
-#include "state/session.h"
-
-uint8_t RomImage[RomSize];
-uint8_t RomUsage[RomSize];
-uint16_t LocationCounter = 0;
-std::string MessageList[MessageSlots + 1];
 
 void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance) {
+  Compilation& compilation = *Compiling;
   if (address > 0x7FFF) {
     AddMessage("Out of memory! (32k ROM full!)");
-  } else if (RomUsage[address] != UsageFree) {
+  } else if (compilation.RomUsage[address] != UsageFree) {
     AddMessage("ROM space already used at [" + WordToHex(address) + "h].");
   } else {
-    RomImage[address] = value;
-    RomUsage[address] = usage;
+    compilation.RomImage[address] = value;
+    compilation.RomUsage[address] = usage;
+    if (compilation.EmittingLine != 0)
+      compilation.AddressLine[address] = static_cast<uint16_t>(compilation.EmittingLine);
   }
-  if (advance)
-    ++LocationCounter;
+  if (advance) {
+    ++compilation.LocationCounter;
+    ++compilation.EmittedBytes;
+  }
 }
 
 void AddMessage(std::string_view text) {
-  if (SessionState.MessageCount >= MessageSlots)
+  Compilation& compilation = *Compiling;
+  if (compilation.MessageCount >= MessageSlots)
     return;
-  ++SessionState.MessageCount;
-  MessageList[SessionState.MessageCount] = std::string(text.substr(0, MessageWidth));
+  ++compilation.MessageCount;
+  compilation.MessageList[compilation.MessageCount] = std::string(text.substr(0, MessageWidth));
 }
 
 void ClearImageAndMessages() {
-  std::memset(RomImage, 0, sizeof RomImage);
-  std::memset(RomUsage, 0, sizeof RomUsage);
-  LocationCounter = 0;
-  SessionState.MessageCount = 0;
-  for (auto& message : MessageList)
+  Compilation& compilation = *Compiling;
+  std::memset(compilation.RomImage, 0, sizeof compilation.RomImage);
+  std::memset(compilation.RomUsage, 0, sizeof compilation.RomUsage);
+  std::memset(compilation.AddressLine, 0, sizeof compilation.AddressLine);
+  compilation.LocationCounter = 0;
+  compilation.MessageCount = 0;
+  for (auto& message : compilation.MessageList)
     message.clear();
 }

@@ -26,13 +26,9 @@ constexpr uint16_t HeaderChecksum = 0x014D;
 constexpr uint16_t GlobalChecksumHigh = 0x014E;
 constexpr uint16_t GlobalChecksumLow = 0x014F;
 
-extern uint8_t RomImage[RomSize];
-extern uint8_t RomUsage[RomSize];
-
-extern uint16_t LocationCounter;
-extern std::string MessageList[MessageSlots + 1];  // slots 1 to 44
-
+// These work on Compiling: a byte placed while pass 1 is on a line counts
+// as that line's.
 void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance);
 void AddMessage(std::string_view text);
-// Empties the image, the usage map and the message list.
+// Empties the image, the usage map, the line map and the message list.
 void ClearImageAndMessages();

@@ -20,18 +20,18 @@ namespace {
 constexpr int32_t LargestRegisterPairValue = 65535;
 
 const Token& Operand1() {
-  return TokenTable[2];
+  return Compiling->Tokens.Table[2];
 }
 // Entry 3 holds the comma between two operands, or the bit number that the
 // tokenizer leaves after a bit operand.
 const Token& Separator() {
-  return TokenTable[3];
+  return Compiling->Tokens.Table[3];
 }
 const Token& BitNumber() {
-  return TokenTable[3];
+  return Compiling->Tokens.Table[3];
 }
 const Token& Operand2() {
-  return TokenTable[4];
+  return Compiling->Tokens.Table[4];
 }
 
 bool IsRegister(uint8_t kind) {
@@ -59,7 +59,7 @@ uint8_t HighByte(uint16_t value) {
 }
 
 void Emit(int value) {
-  EmitByte(LocationCounter, static_cast<uint8_t>(value), UsageUsed, true);
+  EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(value), UsageUsed, true);
 }
 
 void EmitWord(uint16_t value) {
@@ -70,13 +70,13 @@ void EmitWord(uint16_t value) {
 // The two address bytes stay free: pass 2 finds the opcode by its usage and
 // writes the label's address into them.
 void EmitLabelOpcode(int opcode) {
-  EmitByte(LocationCounter, static_cast<uint8_t>(opcode), UsageLabelOpcode, true);
-  EmitByte(LocationCounter, 0, UsageFree, true);
-  EmitByte(LocationCounter, 0, UsageFree, true);
+  EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(opcode), UsageLabelOpcode, true);
+  EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
+  EmitByte(Compiling->LocationCounter, 0, UsageFree, true);
 }
 
 void Accept(int limit) {
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   CheckTokenLimit(limit);
 }
 
@@ -307,7 +307,7 @@ void EncodeAccumulator(const AccumulatorInstruction& instruction) {
 
 // add has a limit per form: "add A,B" is read as "add A" with a surplus.
 void EncodeAdd() {
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   const Token& operand = Operand1();
   if (IsByteLiteral(operand.kind)) {
     CheckTokenLimit(2);
@@ -474,14 +474,14 @@ constexpr bool EveryOpcodeIsEncoded() {
 static_assert(EveryOpcodeIsEncoded());
 
 Family FamilyOfLine() {
-  int number = TokenOpcodeNumber(TokenTable[1]);
+  int number = TokenOpcodeNumber(Compiling->Tokens.Table[1]);
   return number < 0 ? Family::None : Routes[number].family;
 }
 
 }  // namespace
 
 bool HandleInstruction() {
-  int number = TokenOpcodeNumber(TokenTable[1]);
+  int number = TokenOpcodeNumber(Compiling->Tokens.Table[1]);
   if (number < 0)
     return false;
   const Route& route = Routes[number];

@@ -5,24 +5,19 @@
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
 #include "platform/files.h"
 #include "state/session.h"
-
-bool OutputWriteFailed = false;
-std::string OutputFailedFile;
-std::string OutputFailure;
 
 namespace {
 
 constexpr size_t StatusWidth = 37;  // columns 3 to 39 of the status pane
 
-// A subroutine may end with LocationCounter beyond the image; the bytes
+// A subroutine may end with the location counter beyond the image; the bytes
 // past it are written as 00h.
 bool WriteImage(AtomicOutput& output, size_t size, std::string& error) {
   size_t fromImage = size < RomSize ? size : RomSize;
-  if (!AtomicWrite(output, RomImage, fromImage, error))
+  if (!AtomicWrite(output, Compiling->RomImage, fromImage, error))
     return false;
   if (size == fromImage)
     return true;
@@ -77,9 +72,9 @@ bool WriteFiles(OutputPair& pair, const std::string& imagePath, size_t size) {
 
 // Debuggers list labels by address, then by name.
 int SortLabelsByAddress(std::array<const LabelEntry*, LabelSlots>& labels) {
-  int count = std::min<int>(LabelCount, LabelSlots);
+  int count = std::min<int>(Compiling->LabelCount, LabelSlots);
   for (int i = 0; i < count; ++i)
-    labels[i] = &LabelTable[i + 1];
+    labels[i] = &Compiling->LabelTable[i + 1];
   std::sort(labels.begin(), labels.begin() + count, [](const LabelEntry* a, const LabelEntry* b) {
     return a->address != b->address ? a->address < b->address : a->name < b->name;
   });
@@ -104,25 +99,25 @@ std::string LowerHexWord(uint16_t value) {
 }  // namespace
 
 void CheckCartridgeHeader() {
-  if (RomImage[CartridgeType] != 0)
+  if (Compiling->RomImage[CartridgeType] != 0)
     AddMessage("Bad GamePak type at [0147h]");
-  if (RomImage[RomSizeByte] != 0)
+  if (Compiling->RomImage[RomSizeByte] != 0)
     AddMessage("Bad ROM size at [0148h]");
 }
 
 void FillChecksums() {
-  RomImage[HeaderChecksum] = 0;
-  RomImage[GlobalChecksumHigh] = 0;
-  RomImage[GlobalChecksumLow] = 0;
+  Compiling->RomImage[HeaderChecksum] = 0;
+  Compiling->RomImage[GlobalChecksumHigh] = 0;
+  Compiling->RomImage[GlobalChecksumLow] = 0;
   uint8_t header = 0;
   for (int address = HeaderFirst; address <= HeaderLast; ++address)
-    header = static_cast<uint8_t>(header - RomImage[address] - 1);
-  RomImage[HeaderChecksum] = header;
+    header = static_cast<uint8_t>(header - Compiling->RomImage[address] - 1);
+  Compiling->RomImage[HeaderChecksum] = header;
   uint16_t global = 0;
-  for (uint8_t byte : RomImage)
+  for (uint8_t byte : Compiling->RomImage)
     global = static_cast<uint16_t>(global + byte);
-  RomImage[GlobalChecksumHigh] = static_cast<uint8_t>(global >> 8);
-  RomImage[GlobalChecksumLow] = static_cast<uint8_t>(global);
+  Compiling->RomImage[GlobalChecksumHigh] = static_cast<uint8_t>(global >> 8);
+  Compiling->RomImage[GlobalChecksumLow] = static_cast<uint8_t>(global);
 }
 
 std::string SymbolFileText() {
@@ -136,17 +131,15 @@ std::string SymbolFileText() {
   return text;
 }
 
-void WriteOutputFile(bool gamePak) {
+void WriteOutputFile(bool gamePak, WorkReport& report) {
   std::string name = BaseName + (gamePak ? ".GB" : ".BIN");
-  ShowStatusText(WritingRow, "Writing " + name);
-  size_t size = gamePak ? RomSize : LocationCounter;
+  report.Status("Writing " + name);
+  size_t size = gamePak ? RomSize : Compiling->LocationCounter;
   OutputPair pair;
   if (WriteFiles(pair, name, size)) {
-    ShowStatusText(DoneRow, "Done.");
+    report.Status("Done.");
     return;
   }
-  OutputWriteFailed = true;
-  OutputFailedFile = pair.failedFile;
-  OutputFailure = pair.error;
-  ShowStatusText(DoneRow, ("Not written: " + pair.error).substr(0, StatusWidth));
+  Compiling->Output = {true, pair.failedFile, pair.error};
+  report.Status(("Not written: " + pair.error).substr(0, StatusWidth));
 }

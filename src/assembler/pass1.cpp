@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "assembler/encoder.h"
@@ -14,46 +13,25 @@
 #include "editor/analyzer.h"
 #include "platform/files.h"
 #include "screen/helpers.h"
-#include "state/session.h"
 #include "store/line_store.h"
-
-LabelEntry LabelTable[LabelSlots + 1];
-ConstantEntry ConstantTable[ConstantSlots + 1];
-VariableEntry VariableTable[VariableSlots + 1];
-uint16_t LabelCount = 0;
-uint16_t ConstantCount = 0;
-uint16_t VariableCount = 0;
-
-LabelOperandEntry LabelOperands[LabelOperandSlots];
-int32_t LabelOperandCount = 0;
-
-bool LineRecognised = false;
-std::string LinePrefix;
-int32_t CompiledLineCount = 0;
 
 namespace {
 
 constexpr size_t BinfileBlock = 1024;
 
-NameIndex ConstantIndex;
-
 uint16_t& ConstantSlot(std::string_view name) {
-  return NameSlot(ConstantIndex, name, [](uint16_t entry, std::string_view wanted) {
-    return IsSameName(ConstantTable[entry].name, wanted);
+  return NameSlot(Compiling->ConstantIndex, name, [](uint16_t entry, std::string_view wanted) {
+    return IsSameName(Compiling->ConstantTable[entry].name, wanted);
   });
 }
 
 // A look-up gives the first entry of a name, so a later one of the same
 // stored name is not indexed.
 void AddToConstantIndex(uint16_t entry) {
-  uint16_t& slot = ConstantSlot(ConstantTable[entry].name);
+  uint16_t& slot = ConstantSlot(Compiling->ConstantTable[entry].name);
   if (slot == 0)
     slot = entry;
 }
-
-// The line whose number LinePrefix still has to be written for, or 0: the
-// prefix is only made when a message needs it.
-int32_t PendingPrefixLine = 0;
 
 std::string StoredName(std::string_view name) {
   return std::string(name.substr(0, SymbolNameWidth));
@@ -67,34 +45,34 @@ std::string_view BetweenQuotes(std::string_view text) {
 }
 
 void DefineLabel() {
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   CheckTokenLimit(1);
-  std::string_view token = TokenTable[1].text;
+  std::string_view token = Compiling->Tokens.Table[1].text;
   // Names that differ only past the stored width would be stored equal, and
   // a reference could then silently take either address.
   std::string name = StoredName(token.substr(0, token.size() - 1));
   bool duplicate = false;
-  for (int i = 1; i <= LabelCount; ++i) {
-    if (IsSameName(LabelTable[i].name, name)) {
+  for (int i = 1; i <= Compiling->LabelCount; ++i) {
+    if (IsSameName(Compiling->LabelTable[i].name, name)) {
       AddLineMessage(": Duplicate label found.");
       duplicate = true;
     }
   }
   if (duplicate)
     return;
-  if (LabelCount >= LabelSlots) {
+  if (Compiling->LabelCount >= LabelSlots) {
     AddLineMessage(": Too many labels.");
     return;
   }
-  ++LabelCount;
-  LabelTable[LabelCount].name = name;
-  LabelTable[LabelCount].address = LocationCounter;
+  ++Compiling->LabelCount;
+  Compiling->LabelTable[Compiling->LabelCount].name = name;
+  Compiling->LabelTable[Compiling->LabelCount].address = Compiling->LocationCounter;
 }
 
 void DefineConstant() {
   CheckTokenLimit(3);
-  const Token& name = TokenTable[2];
-  const Token& value = TokenTable[3];
+  const Token& name = Compiling->Tokens.Table[2];
+  const Token& value = Compiling->Tokens.Table[3];
   if (name.kind != CodeConstant) {
     AddLineMessage(": constant name expected.");
     return;
@@ -108,27 +86,27 @@ void DefineConstant() {
     AddLineMessage(": Duplicate constant name.");
     return;
   }
-  if (ConstantCount >= ConstantSlots) {
+  if (Compiling->ConstantCount >= ConstantSlots) {
     AddLineMessage(": Too many constants.");
     return;
   }
-  ++ConstantCount;
-  ConstantEntry& entry = ConstantTable[ConstantCount];
+  ++Compiling->ConstantCount;
+  ConstantEntry& entry = Compiling->ConstantTable[Compiling->ConstantCount];
   entry.name = StoredName(name.text);
   entry.value = value.value;
   entry.size = value.kind == CodeHexWord ? 2 : 1;
-  AddToConstantIndex(ConstantCount);
+  AddToConstantIndex(Compiling->ConstantCount);
 }
 
 // A byte literal skips forward; the counter wraps at 16 bits like any
 // advance.
 void SetOrigin() {
   CheckTokenLimit(2);
-  const Token& origin = TokenTable[2];
+  const Token& origin = Compiling->Tokens.Table[2];
   if (origin.kind == CodeHexWord) {
-    LocationCounter = origin.value;
+    Compiling->LocationCounter = origin.value;
   } else if (IsByteLiteral(origin.kind)) {
-    LocationCounter = static_cast<uint16_t>(LocationCounter + origin.value);
+    Compiling->LocationCounter = static_cast<uint16_t>(Compiling->LocationCounter + origin.value);
   } else {
     AddLineMessage(": Word or Byte expected.");
   }
@@ -136,16 +114,17 @@ void SetOrigin() {
 
 // Data lists alternate items and commas from entry 2 on.
 void EmitDataList(bool words) {
-  for (int k = 2; k <= TokenCount; ++k) {
-    const Token& entry = TokenTable[k];
+  for (int k = 2; k <= Compiling->Tokens.Count; ++k) {
+    const Token& entry = Compiling->Tokens.Table[k];
     bool isItem = words ? entry.kind == CodeHexWord : IsByteLiteral(entry.kind);
     bool isComma = entry.text == ",";
     if (k % 2 == 0) {
       if (isItem && words) {
-        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
-        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed, true);
+        EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
+        EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value >> 8), UsageUsed,
+                 true);
       } else if (isItem) {
-        EmitByte(LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
+        EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(entry.value), UsageUsed, true);
       } else {
         AddLineMessage(words ? ": HexWord expected." : ": Byte expected.");
       }
@@ -159,12 +138,12 @@ void EmitDataList(bool words) {
 
 void EmitText() {
   CheckTokenLimit(2);
-  if (TokenTable[2].kind != CodeString) {
+  if (Compiling->Tokens.Table[2].kind != CodeString) {
     AddLineMessage(": String expected.");
     return;
   }
-  for (char c : BetweenQuotes(TokenTable[2].text))
-    EmitByte(LocationCounter, static_cast<uint8_t>(c), UsageUsed, true);
+  for (char c : BetweenQuotes(Compiling->Tokens.Table[2].text))
+    EmitByte(Compiling->LocationCounter, static_cast<uint8_t>(c), UsageUsed, true);
 }
 
 // Once a byte falls past the image, so would every later one: the line's
@@ -178,20 +157,20 @@ bool EmitFileBytes(int fd) {
   do {
     count = FileRead(fd, block, sizeof block);
     for (ssize_t i = 0; i < count && !pastTheImage; ++i) {
-      pastTheImage = LocationCounter >= RomSize;
-      EmitByte(LocationCounter, block[i], UsageUsed, true);
+      pastTheImage = Compiling->LocationCounter >= RomSize;
+      EmitByte(Compiling->LocationCounter, block[i], UsageUsed, true);
     }
-  } while (count > 0 && !pastTheImage && SessionState.MessageCount < MessageSlots);
+  } while (count > 0 && !pastTheImage && Compiling->MessageCount < MessageSlots);
   return count >= 0;
 }
 
 void IncludeFile() {
   CheckTokenLimit(2);
-  if (TokenTable[2].kind != CodeString) {
+  if (Compiling->Tokens.Table[2].kind != CodeString) {
     AddLineMessage(": String expected.");
     return;
   }
-  std::string name = IncludeFileName(TokenTable[2].text);
+  std::string name = IncludeFileName(Compiling->Tokens.Table[2].text);
   std::string path;
   if (!FindIncludeFile(name, path)) {
     AddLineMessage(": File not found.");
@@ -232,10 +211,10 @@ constexpr bool DirectivesFollowTheAnalyzer() {
 static_assert(DirectivesFollowTheAnalyzer());
 
 bool HandleDirective() {
-  int number = TokenDirectiveNumber(TokenTable[1]);
+  int number = TokenDirectiveNumber(Compiling->Tokens.Table[1]);
   if (number < 0)
     return false;
-  LineRecognised = true;
+  Compiling->LineRecognised = true;
   Directives[number].handle();
   return true;
 }
@@ -244,43 +223,43 @@ bool HandleDirective() {
 // location counter as it is now.
 void RecordLabelOperand(int32_t number) {
   const Token* operand = LabelOperand();
-  if (operand == nullptr || LabelOperandCount == LabelOperandSlots)
+  if (operand == nullptr || Compiling->LabelOperandCount == LabelOperandSlots)
     return;
-  LabelOperands[LabelOperandCount++] = {number, LocationCounter, operand->text};
+  Compiling->LabelOperands[Compiling->LabelOperandCount++] = {number, Compiling->LocationCounter,
+                                                              operand->text};
 }
 
 void WritePendingPrefix() {
-  if (PendingPrefixLine == 0)
+  if (Compiling->PendingPrefixLine == 0)
     return;
-  LinePrefix = WordToText(static_cast<uint16_t>(PendingPrefixLine), 1, ' ');
-  PendingPrefixLine = 0;
+  Compiling->LinePrefix = WordToText(static_cast<uint16_t>(Compiling->PendingPrefixLine), 1, ' ');
+  Compiling->PendingPrefixLine = 0;
 }
 
 void HandleLine(int32_t number) {
-  ShowPassProgress(Pass1LineRow, number);
-  LineRecognised = false;
+  Compiling->LineRecognised = false;
   std::string_view text = CompiledLines.text(number);
-  PendingPrefixLine = number;
+  Compiling->PendingPrefixLine = number;
   // Blank and comment lines are most of a source and hold nothing to do;
   // the next line's tokenizing clears what the table still holds.
   if (HoldsNoTokens(text))
     return;
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
-  TokenizeLine(line);
+  TokenizeLine(line, Compiling->Tokens);
   RecordLabelOperand(number);
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
-  if (TokenCount == 0 && TokenTable[1].kind == KindEmpty)
-    LineRecognised = true;
-  if (TokenOverflow)
+  if (Compiling->Tokens.Count == 0 && Compiling->Tokens.Table[1].kind == KindEmpty)
+    Compiling->LineRecognised = true;
+  if (Compiling->Tokens.Overflow)
     AddLineMessage(": Too many stuff on line.");
-  if (TokenTable[1].kind == CodeLabelDefinition) {
+  if (Compiling->Tokens.Table[1].kind == CodeLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {
     HandleInstruction();
   }
-  if (!LineRecognised)
+  if (!Compiling->LineRecognised)
     AddLineMessage(": No code found/error.");
 }
 
@@ -288,55 +267,68 @@ void HandleLine(int32_t number) {
 
 void AddLineMessage(std::string_view text) {
   WritePendingPrefix();
-  std::string message = LinePrefix;
+  std::string message = Compiling->LinePrefix;
   message += text;
   AddMessage(message);
 }
 
 void ResetLinePrefix() {
-  LinePrefix.clear();
-  PendingPrefixLine = 0;
+  Compiling->LinePrefix.clear();
+  Compiling->PendingPrefixLine = 0;
 }
 
 // An overflowing line has had its message already.
 void CheckTokenLimit(int limit) {
-  if (TokenCount > limit && !TokenOverflow)
+  if (Compiling->Tokens.Count > limit && !Compiling->Tokens.Overflow)
     AddLineMessage(": Too many stuff on line.");
 }
 
 const ConstantEntry* FindConstant(std::string_view name) {
   uint16_t entry = ConstantSlot(name);
-  return entry != 0 ? &ConstantTable[entry] : nullptr;
+  return entry != 0 ? &Compiling->ConstantTable[entry] : nullptr;
 }
 
 void IndexConstants() {
-  ClearNameIndex(ConstantIndex);
-  for (uint16_t i = 1; i <= ConstantCount && i <= ConstantSlots; ++i)
+  ClearNameIndex(Compiling->ConstantIndex);
+  for (uint16_t i = 1; i <= Compiling->ConstantCount && i <= ConstantSlots; ++i)
     AddToConstantIndex(i);
 }
 
 void ClearSymbolTables() {
-  for (LabelEntry& entry : LabelTable)
+  for (LabelEntry& entry : Compiling->LabelTable)
     entry = LabelEntry{};
-  for (ConstantEntry& entry : ConstantTable)
+  for (ConstantEntry& entry : Compiling->ConstantTable)
     entry = ConstantEntry{};
-  for (VariableEntry& entry : VariableTable)
+  for (VariableEntry& entry : Compiling->VariableTable)
     entry = VariableEntry{};
-  LabelCount = 0;
-  ConstantCount = 0;
-  VariableCount = 0;
-  LabelOperandCount = 0;
-  ClearNameIndex(ConstantIndex);
+  Compiling->LabelCount = 0;
+  Compiling->ConstantCount = 0;
+  Compiling->VariableCount = 0;
+  Compiling->LabelOperandCount = 0;
+  ClearNameIndex(Compiling->ConstantIndex);
 }
 
-void RunPass1() {
+// Each line's span: where the counter stood when it ended, less what it
+// emitted.
+void RunPass1(WorkReport& report) {
+  Compilation& compilation = *Compiling;
+  report.Begin("Compiling...", compilation.CompiledLineCount);
+  compilation.Lines.assign(static_cast<size_t>(compilation.CompiledLineCount) + 1, LineSpan{});
   int32_t lastHandled = 0;
-  for (int32_t number = 1; number <= CompiledLineCount; ++number) {
-    if (SessionState.MessageCount >= MessageSlots)
+  for (int32_t number = 1; number <= compilation.CompiledLineCount; ++number) {
+    if (compilation.MessageCount >= MessageSlots)
       break;
+    if (number % ProgressInterval == 0)
+      report.Progress(number);
+    compilation.EmittingLine = number;
+    compilation.EmittedBytes = 0;
     HandleLine(number);
+    compilation.Lines[static_cast<size_t>(number)] = {
+        static_cast<uint16_t>(compilation.LocationCounter - compilation.EmittedBytes),
+        compilation.EmittedBytes};
     lastHandled = number;
   }
-  ShowLinesReached(Pass1LineRow, lastHandled, CompiledLineCount);
+  compilation.EmittingLine = 0;
+  report.End(lastHandled);
   WritePendingPrefix();
 }

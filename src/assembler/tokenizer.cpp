@@ -5,16 +5,9 @@
 #include "editor/analyzer.h"
 #include "store/line_scan.h"
 
-Token TokenTable[TokenSlots + 1];
-int TokenCount = 0;
-bool TokenOverflow = false;
-
 namespace {
 
 constexpr int GuardColumn = 79;
-
-// The entries the previous call wrote; those after them are already empty.
-int LastEntryWritten = 0;
 
 bool IsUpperCasedRun(uint8_t code) {
   return code == CodeLabelDefinition || code == CodeLabelReference || code == CodeConstant ||
@@ -47,6 +40,7 @@ void SetText(TokenText& text, std::string_view from) {
 // Walks the columns once. Entries past the table are counted but not kept.
 struct TokenWriter {
   const SourceLine& line;
+  LineTokens& tokens;
   int next = 1;
   int lastWritten = 0;
   uint8_t lastKind = KindEmpty;
@@ -66,7 +60,7 @@ struct TokenWriter {
     if (number > TokenSlots)
       return nullptr;
     lastWritten = number;
-    return &TokenTable[number];
+    return &tokens.Table[number];
   }
 
   void Add(std::string_view text, uint8_t kind, uint16_t value) {
@@ -130,20 +124,20 @@ struct TokenWriter {
 };
 
 // Entries the previous call wrote beyond this call's become empty again.
-void ClearEntriesAfter(int lastWritten) {
-  for (int number = lastWritten + 1; number <= LastEntryWritten; ++number) {
-    TokenTable[number].text.length = 0;
-    TokenTable[number].kind = KindEmpty;
-    TokenTable[number].value = 0;
-    TokenTable[number].listed = -1;
+void ClearEntriesAfter(LineTokens& tokens, int lastWritten) {
+  for (int number = lastWritten + 1; number <= tokens.LastWritten; ++number) {
+    tokens.Table[number].text.length = 0;
+    tokens.Table[number].kind = KindEmpty;
+    tokens.Table[number].value = 0;
+    tokens.Table[number].listed = -1;
   }
-  LastEntryWritten = lastWritten;
+  tokens.LastWritten = lastWritten;
 }
 
 }  // namespace
 
-int TokenizeLine(const SourceLine& text) {
-  TokenWriter writer{text};
+int TokenizeLine(const SourceLine& text, LineTokens& tokens) {
+  TokenWriter writer{text, tokens};
   int column = SkipBlankCodes(1);
   while (column <= LineWidth) {
     uint8_t code = ColumnCode[column];
@@ -216,15 +210,15 @@ int TokenizeLine(const SourceLine& text) {
         }
     }
   }
-  ClearEntriesAfter(writer.lastWritten);
+  ClearEntriesAfter(tokens, writer.lastWritten);
   int count = writer.next - 1;
   // A single unrecognised word at the end of a line is not counted; two or
   // more in a row all are.
   if (count > 0 && writer.lastKind == KindUnknown && writer.kindBeforeLast != KindUnknown)
     --count;
-  TokenOverflow = count > TokenSlots;
-  TokenCount = TokenOverflow ? TokenSlots : count;
-  return TokenCount;
+  tokens.Overflow = count > TokenSlots;
+  tokens.Count = tokens.Overflow ? TokenSlots : count;
+  return tokens.Count;
 }
 
 namespace {
@@ -248,8 +242,8 @@ int TokenDirectiveNumber(const Token& token) {
   return ListedNumberOfKind(token, CodeDirective, DirectiveNumber);
 }
 
-void ClearTokenTable() {
-  ClearEntriesAfter(0);
-  TokenOverflow = false;
-  TokenCount = 0;
+void ClearTokenTable(LineTokens& tokens) {
+  ClearEntriesAfter(tokens, 0);
+  tokens.Overflow = false;
+  tokens.Count = 0;
 }

@@ -49,17 +49,22 @@ struct Token {
   int8_t listed = -1;
 };
 
-// Entries 1 to 40; entry 0 is unused.
-extern Token TokenTable[TokenSlots + 1];
-extern int TokenCount;
-// Set when the line held more tokens than the table: TokenCount then stops
-// at TokenSlots and the tokens beyond are not kept.
-extern bool TokenOverflow;
+// One line's tokens.
+struct LineTokens {
+  Token Table[TokenSlots + 1];  // entries 1 to 40; entry 0 is unused
+  int Count = 0;
+  // Set when the line held more tokens than the table: Count then stops at
+  // TokenSlots and the tokens beyond are not kept.
+  bool Overflow = false;
+  // The last entry the previous line wrote: the next line empties the
+  // entries past its own up to it.
+  int LastWritten = 0;
+};
 
 // Reads the ColumnCode that AnalyzeLine just left for this same line.
-int TokenizeLine(const SourceLine& text);
+int TokenizeLine(const SourceLine& text, LineTokens& tokens);
 // Leaves the table as TokenizeLine leaves it for a line without tokens.
-void ClearTokenTable();
+void ClearTokenTable(LineTokens& tokens);
 
 // OpcodeNumber and DirectiveNumber of a token's text, taken from what the
 // analyzer found where the token is a mnemonic or a directive.

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "assembler/assembler_screen.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
@@ -10,6 +9,7 @@
 #include "state/menu_numbers.h"
 #include "state/session.h"
 #include "state/settings.h"
+#include "ui/assembler_screen.h"
 
 namespace {
 

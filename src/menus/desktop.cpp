@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "assembler/assembler_screen.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
+#include "ui/assembler_screen.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "assembler/emission.h"
 #include "editor/edit_window.h"
 #include "screen/frames.h"
 #include "screen/menus.h"
@@ -11,6 +10,8 @@
 #include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ enum FileItem : uint8_t { ItemNew = 1, ItemOpen = 2, ItemSave = 3, ItemExit = 8 
 
 void StartNewSource() {
   ClearStore();
-  std::memset(RomImage, 0, sizeof RomImage);
+  std::memset(EditorCompilation.RomImage, 0, sizeof EditorCompilation.RomImage);
   CursorColumn = 1;
   CursorRow = 1;
   ScrollOffset = 0;
@@ -36,7 +37,7 @@ void StartNewSource() {
 // Open reloads the file: the lines after its end are emptied, or the next
 // save would append the tail of the text that stood there before.
 void ReloadSource() {
-  LoadSource();
+  LoadWithProgress();
   if (!LoadReport.failed)
     ClearLinesAfter(LoadReport.linesLoaded);
 }
@@ -72,7 +73,7 @@ void FileMenu() {
       redraw = true;
       break;
     case ItemSave:
-      SaveSource();
+      SaveWithProgress();
       break;
     case ItemExit:
       SessionState.QuitRequested = 1;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int PageBytes16K = 16384;
 constexpr int HandleCount = 255;  // handle 0 belongs to the operating system
 constexpr uint8_t NoOwner = 0;
 constexpr int32_t NothingMapped = -1;
@@ -31,7 +30,7 @@ EmsEmulationRecord Emulation;
 // can back them with huge pages: a full store touches 4 MB, which in small
 // pages costs a thousand page faults on its first clearing.
 constexpr size_t HugePageBytes = size_t{2} << 20;
-constexpr size_t PoolBytes = size_t{EmulatedDefaultPages} * PageBytes16K;
+constexpr size_t PoolBytes = size_t{EmulatedDefaultPages} * EmsPageBytes;
 uint8_t PoolArea[PoolBytes + HugePageBytes];
 bool PoolAdvised = false;
 
@@ -40,7 +39,7 @@ uint8_t* PoolStart() {
   return PoolArea + (HugePageBytes - area % HugePageBytes) % HugePageBytes;
 }
 // What the frame shows before any page is mapped into it.
-uint8_t UnmappedWindow[PageBytes16K];
+uint8_t UnmappedWindow[EmsPageBytes];
 
 // Only advice: where huge pages are not offered the pool works as before.
 void AdviseHugePages() {
@@ -191,7 +190,7 @@ uint8_t* EmulatedPhysicalWindow(uint8_t physicalPage) {
     return nullptr;
   if (Emulation.mappedPage == NothingMapped)
     return UnmappedWindow;
-  return PoolStart() + size_t{PageBytes16K} * Emulation.mappedPage;
+  return PoolStart() + size_t{EmsPageBytes} * Emulation.mappedPage;
 }
 
 void ConfigureEmsEmulation(bool present, uint16_t totalPages) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 constexpr uint16_t EmulatedDefaultPages = 512;  // 8 MB
-constexpr uint8_t EmulatedVersionByte = 0x40;   // 4.0 in binary-coded decimal
+// One page of expanded memory, as the frame shows it.
+constexpr int EmsPageBytes = 16384;
+constexpr uint8_t EmulatedVersionByte = 0x40;  // 4.0 in binary-coded decimal
 constexpr uint16_t EmulatedFrameSegment = 0xD000;
 
 // Driver status codes the emulation gives.

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "assembler/assembler_screen.h"
-#include "assembler/compile_menu.h"
 #include "editor/edit_keys.h"
 #include "menus/colors_menu.h"
 #include "menus/file_menu.h"
@@ -15,6 +13,9 @@
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
+#include "ui/compile_menu.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void HandleOneKey() {
   LastKey = GetKey();
   SetCursorShape(0);
   if (LastKey == KeyF2)
-    SaveSource();
+    SaveWithProgress();
   SelectAcceleratedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 constexpr int32_t MinimumPages = 8;
-constexpr int32_t MaximumPages = 256;
 
 // Ends the program when there is too little expanded memory or the
 // allocation fails; otherwise leaves EmsHandle, PageCount and LineCapacity set.

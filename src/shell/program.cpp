@@ -21,6 +21,8 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ void SetUpWorkArea() {
   CachedPage = -1;
   ShowClearingBox();
   ClearStore();
-  ClearSymbolTables();
+  ClearCompilation(EditorCompilation);
   ReadSettings();
   SetInitialState();
   SetScreenRows(SessionState.ScreenRows);
@@ -86,7 +88,7 @@ void SetUpWorkArea() {
   SetBrightBackgrounds();
   DrawDesktop();
   if (FileExists(SourcePath))
-    LoadSource();
+    LoadWithProgress();
   DrawEditWindow();
   ShowLoadOutcome();
 }
@@ -135,6 +137,7 @@ void KeepChangesAndEnd(int) {
 
 void RunSession(int argc, char** argv) {
   InitScreenToolkit();
+  ShowMappingFailuresOnAPlainScreen();
   InitEms();
   FillScreen(ConsoleAttribute, ' ');
   MemoryDialog();

@@ -11,7 +11,6 @@ struct SessionStateRecord {
   uint8_t ScreenRows = 25;     // the video mode setting, 25 or 50; layout reads ScreenHeight
   uint8_t PendingMenu = 0;     // 0 none, 1 File, 2 Misc., 3 Compile, 4 Colors, 5 Help
   uint8_t StringLength = 0;    // columns between the first and last quote of the last analysed line
-  uint8_t MessageCount = 0;    // entries in MessageList
   uint8_t ActiveScreen = 1;    // 1 edit screen, 2 assembler screen
   uint8_t HasString = 0;       // the last analysed line holds a double quote
   uint8_t CustomFont = 0;      // the custom character set is in use

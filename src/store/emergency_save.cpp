@@ -7,11 +7,9 @@
 std::string SavedText() {
   std::string text;
   int32_t last = FindLastUsedLine();
-  for (int32_t n = 1; n <= last; ++n) {
-    SourceLine line = ReadLine(n);
-    text += LineText(line).substr(0, LastTextColumn(line));
-    text += "\r\n";
-  }
+  char line[SavedLineBytes];
+  for (int32_t n = 1; n <= last; ++n)
+    text.append(line, FormatSavedLine(n, line));
   return text;
 }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The store as a save writes it: lines 1 to the last used one, trailing
-// blanks removed, each ended by CR LF.
+// The store as a save writes it: lines 1 to the last used one, each as
+// FormatSavedLine makes it.
 std::string SavedText();
 // Writes SavedText into a new file beside the source, SOURCE.save (or
 // .save.1, .save.2, ... when that exists), and returns the line that says

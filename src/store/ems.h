@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-constexpr int EmsPageBytes = 16384;
+#include "platform/ems_emulation.h"
 
 extern uint8_t EmsLastError;
 extern uint16_t EmsVersion;  // major * 10 + minor

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/ems.h"
 
@@ -21,8 +20,8 @@ SourceLine MakeBlankLine() {
 
 // A failed mapping leaves the text unreachable: report and stop.
 [[noreturn]] void EndWithMappingError() {
-  SetScreenRows(25);
-  FillScreen(0x07, ' ');
+  if (BeforeMappingFailureReport != nullptr)
+    BeforeMappingFailureReport();
   WriteEmsReport("EMS error:");
   EmsFree(EmsHandle);
   EndProgram(0);
@@ -65,11 +64,12 @@ uint8_t* SelectLineForWriting(int32_t line) {
 }  // namespace
 
 const SourceLine BlankLine = MakeBlankLine();
+void (*BeforeMappingFailureReport)() = nullptr;
 uint16_t EmsHandle = 0;
 uint16_t PageCount = 0;
 int32_t LineCapacity = 0;
 int16_t CachedPage = -1;
-uint8_t PageCache[16384];
+uint8_t PageCache[EmsPageBytes];
 LinesInPlaceRecord LinesInPlace;
 
 SourceLine MakeLine(std::string_view text) {

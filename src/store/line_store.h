@@ -24,10 +24,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/ems_emulation.h"
 #include "store/line_scan.h"
 
 constexpr int LineWidth = 78;
 constexpr int LinesPerPage = 210;
+// The most pages the store is ever given.
+constexpr int32_t MaximumPages = 256;
+constexpr int32_t LargestStoreLines = MaximumPages * LinesPerPage;
 
 using SourceLine = std::array<uint8_t, LineWidth>;
 
@@ -36,7 +40,7 @@ extern uint16_t EmsHandle;
 extern uint16_t PageCount;
 extern int32_t LineCapacity;
 extern int16_t CachedPage;  // -1: no page cached yet
-extern uint8_t PageCache[16384];
+extern uint8_t PageCache[EmsPageBytes];
 
 inline std::string_view LineText(const SourceLine& line) {
   return {reinterpret_cast<const char*>(line.data()), line.size()};
@@ -94,6 +98,10 @@ bool AllocateStore(uint16_t pages);
 void ClearStore();
 // Writes BlankLine into every line after line, up to LineCapacity.
 void ClearLinesAfter(int32_t line);
+
+// A failed page mapping ends the program with a report on the console; the
+// layer that owns the screen sets what is done to the screen first.
+extern void (*BeforeMappingFailureReport)();
 
 // Forgets the cached page and the handle, for tests.
 void ResetLineStore();

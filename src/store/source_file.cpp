@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "screen/alert_box.h"
 #include "screen/helpers.h"
-#include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/file_lines.h"
 #include "store/line_store.h"
@@ -22,25 +20,6 @@ int32_t LastUsedLine = 0;
 LoadReportRecord LoadReport;
 
 namespace {
-
-constexpr uint8_t ProgressAttribute = 0x70;
-constexpr uint8_t FilledCellAttribute = 0x7F;
-constexpr uint8_t BarCharacter = 0x10;
-constexpr int BarFirstColumn = 59;
-constexpr int BarCells = 21;
-constexpr int LinesPerCell = 10;
-// The presenter reads the clock; asking it every line would cost more than
-// the line itself.
-constexpr int LinesPerPresentCheck = 64;
-
-// The bottom-row display of a load or save.
-struct ProgressRecord {
-  int row = 25;
-  int countColumn = 1;
-  int barPosition = 1;
-  int32_t linesCounted = 0;
-};
-ProgressRecord Progress;
 
 // The source file read in blocks; lines are taken from the buffer.
 struct SourceReaderRecord {
@@ -54,17 +33,6 @@ struct SourceReaderRecord {
 SourceReaderRecord Reader;
 constexpr size_t ReadBlockBytes = 65536;
 std::vector<uint8_t> ReadBuffer;
-
-// Long names would run past column 80 into the next row or the save slots.
-void PutOnBottomRow(int x, uint8_t attribute, std::string_view text) {
-  if (x > ScreenColumns)
-    return;
-  PutText(x, Progress.row, attribute, text.substr(0, ScreenColumns - x + 1));
-}
-
-void SetBarCell(int position, uint8_t attribute) {
-  PutOnBottomRow(BarFirstColumn + position - 1, attribute, std::string(1, BarCharacter));
-}
 
 bool OpenReader(const std::string& path) {
   Reader = SourceReaderRecord{};
@@ -164,7 +132,7 @@ void WriteStagedLines(int32_t count) {
                std::min<int32_t>(LinesPerPage, count - first + 1));
 }
 
-void ReadLinesIntoStaging(bool showProgress) {
+void ReadLinesIntoStaging(WorkReport* report) {
   int32_t n = 1;
   FileLine taken;
   do {
@@ -174,8 +142,8 @@ void ReadLinesIntoStaging(bool showProgress) {
     if (taken.cut)
       ++LoadReport.linesCut;
     LoadReport.linesLoaded = n;
-    if (showProgress)
-      CountProgressLine(n);
+    if (report != nullptr)
+      report->Progress(n);
     ++n;
   } while (!taken.last && n <= LoadReport.lineLimit);
   if (!taken.last)
@@ -195,19 +163,19 @@ void ResetCursor() {
   CursorRow = 1;
 }
 
-void ReadSource(bool showProgress) {
+void ReadSource(WorkReport* report) {
   LoadReport = LoadReportRecord{};
   LoadReport.lineLimit = LineCapacity;
   KeepOrLocateSource();
-  if (showProgress)
-    BeginProgress("Loading ");
+  if (report != nullptr)
+    report->Begin("Loading ", 0);
   if (!OpenReader(SourcePath)) {
     RecordLoadFailure();
     return;
   }
-  if (showProgress)
-    StartProgressBar();
-  ReadLinesIntoStaging(showProgress);
+  if (report != nullptr)
+    report->Progress(0);
+  ReadLinesIntoStaging(report);
   CloseReader();
   if (Reader.failed) {
     RecordLoadFailure();
@@ -216,11 +184,6 @@ void ReadSource(bool showProgress) {
   WriteStagedLines(LoadReport.linesLoaded);
   ResetCursor();
   SessionState.TextChanged = 0;
-}
-
-std::vector<std::string> LoadFailureText() {
-  return {"Cannot load " + SourcePath + ":", LoadReport.failure,
-          "The text in the editor is unchanged."};
 }
 
 // Only what is true of the file: a failed write in place may have changed
@@ -233,77 +196,36 @@ std::string WhatBecameOfTheFile(const AtomicOutput& output) {
   return "The file is unchanged; the text stays in the editor.";
 }
 
-bool ShowSaveFailure(const AtomicOutput& output, const std::string& reason) {
-  RestoreScreen(0);
-  ShowAlertBox(" Error ", {"Cannot save " + SourcePath + ":", reason, WhatBecameOfTheFile(output)});
-  return false;
+SaveOutcome SaveFailure(const AtomicOutput& output, const std::string& reason) {
+  return {false, reason, WhatBecameOfTheFile(output)};
 }
 
-// The line without its trailing blanks and with CR LF, straight from the store.
-size_t FormatSavedLine(int32_t n, char (&out)[LineWidth + 2]) {
+SaveOutcome WriteStore(AtomicOutput& output, WorkReport& report) {
+  std::string error;
+  if (!AtomicOpen(output, SourcePath, error))
+    return SaveFailure(output, error);
+  report.Progress(0);
+  char text[SavedLineBytes];
+  for (int32_t n = 1; n <= LastUsedLine; ++n) {
+    size_t length = FormatSavedLine(n, text);
+    if (!AtomicWrite(output, text, length, error))
+      return SaveFailure(output, error);
+    report.Progress(n);
+  }
+  if (!AtomicCommit(output, error))
+    return SaveFailure(output, error);
+  return {true, "", ""};
+}
+
+}  // namespace
+
+size_t FormatSavedLine(int32_t n, char (&out)[SavedLineBytes]) {
   SourceLine line = ReadLine(n);
   size_t length = LastTextColumn(line);
   std::memcpy(out, line.data(), length);
   out[length] = '\r';
   out[length + 1] = '\n';
   return length + 2;
-}
-
-bool WriteStore(AtomicOutput& output) {
-  std::string error;
-  if (!AtomicOpen(output, SourcePath, error))
-    return ShowSaveFailure(output, error);
-  StartProgressBar();
-  char text[LineWidth + 2];
-  for (int32_t n = 1; n <= LastUsedLine; ++n) {
-    size_t length = FormatSavedLine(n, text);
-    if (!AtomicWrite(output, text, length, error))
-      return ShowSaveFailure(output, error);
-    CountProgressLine(n);
-  }
-  if (!AtomicCommit(output, error))
-    return ShowSaveFailure(output, error);
-  return true;
-}
-
-}  // namespace
-
-void BeginProgress(std::string_view title) {
-  Progress = ProgressRecord{};
-  Progress.row = ScreenHeight;
-  Progress.countColumn = static_cast<int>(BaseName.size() + title.size()) + 7;
-  SaveScreen(0);
-  PutOnBottomRow(1, ProgressAttribute, std::string(ScreenColumns, ' '));
-  PutOnBottomRow(2, ProgressAttribute, std::string(title) + BaseName + ".ASM");
-  for (int position = 1; position <= BarCells; ++position)
-    SetBarCell(position, ProgressAttribute);
-  ShowWorkProgress();
-}
-
-void StartProgressBar() {
-  SetBarCell(1, FilledCellAttribute);
-  ShowWorkProgress();
-}
-
-// One cell per 10 lines; after the 21st the bar starts again at cell 1.
-void CountProgressLine(int32_t line) {
-  std::string count = "(";
-  count += std::to_string(line);
-  count += " lines)";
-  PutOnBottomRow(Progress.countColumn, ProgressAttribute, count);
-  ++Progress.linesCounted;
-  if (Progress.linesCounted % LinesPerCell == 0) {
-    ++Progress.barPosition;
-    if (Progress.barPosition > BarCells) {
-      for (int position = 2; position <= BarCells; ++position)
-        SetBarCell(position, ProgressAttribute);
-      Progress.barPosition = 1;
-    } else {
-      SetBarCell(Progress.barPosition, FilledCellAttribute);
-    }
-  }
-  if (Progress.linesCounted % LinesPerPresentCheck == 0)
-    ShowWorkProgress();
 }
 
 std::string MakeBaseName(std::string_view argument) {
@@ -320,34 +242,25 @@ void LocateSourceAsTyped(std::string_view argument) {
   SourcePath = FindFileIgnoringCase(std::string(argument) + ".ASM");
 }
 
-void LoadSource() {
-  ReadSource(true);
-  RestoreScreen(0);
-}
-
-void ShowLoadOutcome() {
-  if (LoadReport.failed) {
-    ShowAlertBox(" Error ", LoadFailureText());
-    return;
-  }
-  std::vector<std::string> warning = LoadCutWarning();
-  if (!warning.empty())
-    ShowAlertBox(" Warning ", warning);
+void LoadSource(WorkReport& report) {
+  ReadSource(&report);
+  report.End(LoadReport.linesLoaded);
 }
 
 void LoadSourceQuietly() {
-  ReadSource(false);
+  ReadSource(nullptr);
 }
 
-void SaveSource() {
+SaveOutcome SaveSource(WorkReport& report) {
   KeepOrLocateSource();
-  BeginProgress("Saving ");
+  report.Begin("Saving ", 0);
   LastUsedLine = FindLastUsedLine();
   AtomicOutput output;
-  if (WriteStore(output)) {
-    RestoreScreen(0);
+  SaveOutcome outcome = WriteStore(output, report);
+  report.End(LastUsedLine);
+  if (outcome.saved)
     SessionState.TextChanged = 0;
-  }
+  return outcome;
 }
 
 namespace {

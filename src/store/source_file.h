@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "state/work_report.h"
+#include "store/line_store.h"
+
 // The path that loading and saving use: the file found for BaseName + ".ASM"
 // (as typed, else by a case-insensitive match of the name in its directory).
 extern std::string SourcePath;
@@ -30,22 +33,28 @@ void LocateSource();
 // The same for a command-line argument: its ".ASM" file as typed first, then
 // by a case-insensitive match of the file name in its directory.
 void LocateSourceAsTyped(std::string_view argument);
-// Loads with the progress display. The store changes only when the whole
-// file could be read; a failure or a cut is shown by ShowLoadOutcome, once
-// the window the text appears in has been drawn.
-void LoadSource();
-void ShowLoadOutcome();
-// Loads without drawing anything and without any box (the batch assembler).
+// Loads into the store, which changes only when the whole file could be
+// read; LoadReport tells what the load did. The report gets the step
+// "Loading " before the file is opened, line 0 once it is open, every line
+// read, and the end.
+void LoadSource(WorkReport& report);
+// The same with nobody watching.
 void LoadSourceQuietly();
-// Saves with the progress display; a failure is shown in a box that says
-// what became of the file.
-void SaveSource();
-// The bottom-row progress display of loading and saving: the title and an
-// empty bar, the bar's first cell once the file is open, then the count and
-// one more cell every 10 lines.
-void BeginProgress(std::string_view title);
-void StartProgressBar();
-void CountProgressLine(int32_t line);
+// What a save did: when it failed, the system's reason and what became of
+// the file, as a sentence that also says the text stays in the editor.
+struct SaveOutcome {
+  bool saved = false;
+  std::string failure;
+  std::string fileState;
+};
+// Saves lines 1 to the last used one (LastUsedLine), each as
+// FormatSavedLine makes it. The report gets the step "Saving ", line 0 once
+// the file is open, every line written, and the end.
+SaveOutcome SaveSource(WorkReport& report);
+// Line n as a save writes it: without its trailing blanks, ended by CR LF;
+// returns its length.
+constexpr size_t SavedLineBytes = LineWidth + 2;
+size_t FormatSavedLine(int32_t n, char (&out)[SavedLineBytes]);
 // The lines that tell what a load left out, ending in closing, what the
 // caller does with the text; empty when the load took everything.
 std::vector<std::string> LoadCutWarning(

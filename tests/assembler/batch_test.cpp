@@ -201,12 +201,12 @@ TEST_F(BatchAssembler, FindsTheSourceWithoutRegardToCase) {
 // of pass 1 with its address, in any order.
 std::vector<std::string> ExpectedSymbolLines() {
   std::vector<std::string> lines;
-  for (int i = 1; i <= LabelCount; ++i) {
-    uint16_t address = LabelTable[i].address;
+  for (int i = 1; i <= ExampleCompiled().LabelCount; ++i) {
+    uint16_t address = ExampleCompiled().LabelTable[i].address;
     char text[16];
     std::snprintf(text, sizeof text, "%02x:%04x ", address >= 0x4000 && address < 0x8000 ? 1 : 0,
                   address);
-    lines.push_back(text + LabelTable[i].name);
+    lines.push_back(text + ExampleCompiled().LabelTable[i].name);
   }
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -242,7 +242,7 @@ TEST_F(BatchAssembler, ExamplesAssembleAsInTheEditor) {
     for (bool gamePak : {true, false}) {
       SCOPED_TRACE(name + (gamePak ? " GamePak" : " subroutine"));
       std::vector<uint8_t> expected = CompileExample(name, gamePak);
-      EXPECT_EQ(MessageCountNow(), 0);
+      EXPECT_EQ(ExampleCompiled().MessageCount, 0);
       std::vector<std::string> symbols = ExpectedSymbolLines();
       ASSERT_FALSE(symbols.empty());
       ExpectSymbolFile(ReadText(BaseName + ".sym"), symbols);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "assembler/assembler.h"
 #include "assembler/batch.h"
 #include "assembler/batch_source.h"
+#include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "file_faults.h"
 #include "platform/cp437.h"
@@ -35,6 +37,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
 
 namespace {
 
@@ -90,7 +93,7 @@ class BatchViewTest : public ::testing::Test {
     ResetLineStore();
     ResetSessionState();
     ResetSourceFile();
-    ResetAssembler();
+    CompileFromStore();
     InitScreenToolkit();
     UseBackend(&backend);
     // The golden sources include their data files from the current directory.
@@ -157,13 +160,14 @@ class BatchViewTest : public ::testing::Test {
       outcome.err = PrintedLines(printed);
       return outcome;
     }
-    ResetAssembler();
+    auto compilation = std::make_unique<Compilation>();
     fs::remove(OutputName(gamePak));
-    CompileSource(gamePak);
-    printed.insert(printed.end(), MessageList + 1, MessageList + 1 + SessionState.MessageCount);
+    CompileOnScreen(*compilation, gamePak);
+    printed.insert(printed.end(), compilation->MessageList + 1,
+                   compilation->MessageList + 1 + compilation->MessageCount);
     outcome.err = PrintedLines(printed);
-    outcome.status = SessionState.MessageCount != 0 ? BatchSourceErrors
-                     : OutputWriteFailed            ? BatchFailure
+    outcome.status = compilation->MessageCount != 0 ? BatchSourceErrors
+                     : compilation->Output.failed   ? BatchFailure
                                                     : BatchWritten;
     TakeImage(gamePak, outcome);
     return outcome;
@@ -205,7 +209,7 @@ class BatchViewTest : public ::testing::Test {
     outcome.out = Contents(out);
     outcome.err = Contents(err);
     UseBackend(&backend);
-    ResetAssembler();
+    CompileFromStore();
     TakeImage(gamePak, outcome);
     return outcome;
   }

@@ -11,11 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
+#include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
@@ -25,6 +26,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
 
 class CompileTest : public ::testing::Test {
  protected:
@@ -33,7 +35,7 @@ class CompileTest : public ::testing::Test {
     ResetLineStore();
     ResetSessionState();
     ResetSourceFile();
-    ResetAssembler();
+    CompileFromStore();
     InitScreenToolkit();
     UseBackend(&backend);
     ASSERT_TRUE(AllocateStore(8));
@@ -48,13 +50,12 @@ class CompileTest : public ::testing::Test {
     ClearStore();
     for (size_t i = 0; i < lines.size(); ++i)
       WriteLine(static_cast<int32_t>(i + 1), MakeLine(lines[i]));
-    // As the Compile menu does: the assembler screen freshly drawn first.
-    DrawActiveScreen();
-    CompileSource(gamePak);
+    // As the Compile menu does.
+    CompileOnScreen(compilation, gamePak);
   }
 
-  static std::vector<std::string> Messages() {
-    return {MessageList + 1, MessageList + 1 + SessionState.MessageCount};
+  std::vector<std::string> Messages() const {
+    return {compilation.MessageList + 1, compilation.MessageList + 1 + compilation.MessageCount};
   }
 
   static std::string ReadFile(const std::string& name) {
@@ -66,6 +67,8 @@ class CompileTest : public ::testing::Test {
     std::ofstream(name, std::ios::binary) << bytes;
   }
 
+  std::unique_ptr<Compilation> fresh = std::make_unique<Compilation>();
+  Compilation& compilation = *fresh;
   HeadlessBackend backend;
   CurrentScratchDirectory scratch{"torvelix-compile"};
   const std::filesystem::path& directory = scratch.path();

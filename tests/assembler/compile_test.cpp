@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,29 +42,35 @@ TEST(Checksums, HeaderAndGlobalSums) {
       {{0x54, 0x45, 0x53, 0x54}, 0xE7 - 0x54 - 0x45 - 0x53 - 0x54 + 256},
   };
   for (const Case& c : cases) {
-    ResetAssembler();
+    auto fresh = std::make_unique<Compilation>();
+    Compilation& compilation = *fresh;
+    Compiling = &compilation;
     for (size_t i = 0; i < c.header.size(); ++i)
-      RomImage[0x134 + i] = c.header[i];
+      compilation.RomImage[0x134 + i] = c.header[i];
     FillChecksums();
-    EXPECT_EQ(RomImage[0x14D], c.headerChecksum)
+    EXPECT_EQ(compilation.RomImage[0x14D], c.headerChecksum)
         << "first header byte " << int(c.header.empty() ? 0 : c.header[0]);
   }
-  ResetAssembler();
+  auto fresh = std::make_unique<Compilation>();
+  Compilation& compilation = *fresh;
+  Compiling = &compilation;
   FillChecksums();
-  EXPECT_EQ(RomImage[0x14E], 0x00);
-  EXPECT_EQ(RomImage[0x14F], 0xE7);
+  EXPECT_EQ(compilation.RomImage[0x14E], 0x00);
+  EXPECT_EQ(compilation.RomImage[0x14F], 0xE7);
 }
 
 TEST(Checksums, GlobalSumCoversTheWholeImageButItsOwnBytes) {
-  ResetAssembler();
-  RomImage[0x0000] = 0xFF;
-  RomImage[0x7FFF] = 0xFF;
-  RomImage[0x014E] = 0x12;  // left from an earlier sum: counted as 0
-  RomImage[0x014F] = 0x34;
+  auto fresh = std::make_unique<Compilation>();
+  Compilation& compilation = *fresh;
+  Compiling = &compilation;
+  compilation.RomImage[0x0000] = 0xFF;
+  compilation.RomImage[0x7FFF] = 0xFF;
+  compilation.RomImage[0x014E] = 0x12;  // left from an earlier sum: counted as 0
+  compilation.RomImage[0x014F] = 0x34;
   FillChecksums();
   // FFh + FFh + E7h = 02E5h
-  EXPECT_EQ(RomImage[0x14E], 0x02);
-  EXPECT_EQ(RomImage[0x14F], 0xE5);
+  EXPECT_EQ(compilation.RomImage[0x14E], 0x02);
+  EXPECT_EQ(compilation.RomImage[0x14F], 0xE5);
 }
 
 using CompileSourceTest = CompileTest;
@@ -108,6 +115,44 @@ TEST_F(CompileSourceTest, SubroutineFileHoldsTheImageUpToTheLocationCounter) {
   }
 }
 
+// Each line's first address and byte count, and back from an address to the
+// line whose byte lies there; an origin moving backwards keeps both right.
+TEST_F(CompileSourceTest, LineMapTellsWhatEachLineEmitted) {
+  Compile({".org 0200h", "Start:", "  mov A,3Eh", "", "  jmp @Start", ".org 0150h",
+           ".db 01h,02h,03h", "; the end"},
+          false);
+  ASSERT_EQ(Messages(), std::vector<std::string>{});
+  struct Case {
+    int32_t line;
+    uint16_t address;
+    int32_t bytes;
+  };
+  const Case cases[] = {{1, 0x0200, 0}, {2, 0x0200, 0}, {3, 0x0200, 2}, {4, 0x0202, 0},
+                        {5, 0x0202, 3}, {6, 0x0150, 0}, {7, 0x0150, 3}, {8, 0x0153, 0},
+                        {0, 0, 0},      {9, 0, 0}};
+  for (const Case& c : cases) {
+    LineSpan span = LineEmitted(compilation, c.line);
+    EXPECT_EQ(span.address, c.address) << "line " << c.line;
+    EXPECT_EQ(span.bytes, c.bytes) << "line " << c.line;
+  }
+  const std::pair<uint16_t, int32_t> owners[] = {{0x0200, 3}, {0x0201, 3}, {0x0202, 5}, {0x0204, 5},
+                                                 {0x0205, 0}, {0x0150, 7}, {0x0152, 7}, {0x0153, 0},
+                                                 {0x0000, 0}, {0xFFFF, 0}};
+  for (auto [address, line] : owners)
+    EXPECT_EQ(LineAtAddress(compilation, address), line) << "address " << address;
+}
+
+// A line pass 1 never reached, after the message list filled, emitted nothing;
+// the reserved checksum bytes belong to no line.
+TEST_F(CompileSourceTest, LineMapOfAStoppedCompilation) {
+  std::vector<std::string> source(50, "  bad");
+  source.push_back("  nop");
+  Compile(source);
+  EXPECT_EQ(Messages().size(), 44u);
+  EXPECT_EQ(LineEmitted(compilation, 51).bytes, 0);
+  EXPECT_EQ(LineAtAddress(compilation, HeaderChecksum), 0);
+}
+
 TEST_F(CompileSourceTest, SourceErrorsLeaveAnExistingFileUntouched) {
   WriteFile("PROG.GB", "old image");
   WriteFile("PROG.sym", "old symbols");
@@ -115,7 +160,7 @@ TEST_F(CompileSourceTest, SourceErrorsLeaveAnExistingFileUntouched) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"   2: Label name not found."});
   EXPECT_EQ(ReadFile("PROG.GB"), "old image");
   EXPECT_EQ(ReadFile("PROG.sym"), "old symbols");
-  EXPECT_FALSE(OutputWriteFailed);
+  EXPECT_FALSE(compilation.Output.failed);
 
   Compile({"Here:", "  jmp @Nowhere"}, false);
   EXPECT_FALSE(fs::exists("PROG.BIN"));
@@ -159,9 +204,9 @@ TEST_F(CompileSourceTest, FailedOutputIsReportedAndLeavesNoFile) {
   BaseName = "missing/PROG";
   Compile({"  nop"});
   EXPECT_TRUE(Messages().empty());
-  EXPECT_TRUE(OutputWriteFailed);
-  EXPECT_EQ(OutputFailedFile, "missing/PROG.GB");
-  EXPECT_FALSE(OutputFailure.empty());
+  EXPECT_TRUE(compilation.Output.failed);
+  EXPECT_EQ(compilation.Output.file, "missing/PROG.GB");
+  EXPECT_FALSE(compilation.Output.reason.empty());
   EXPECT_EQ(TrimmedRow(15), "Compile successful.");
   // "Not written: No such file or directory" is one column wider than the
   // pane's 37: its last letter gives way to the frame.
@@ -170,7 +215,7 @@ TEST_F(CompileSourceTest, FailedOutputIsReportedAndLeavesNoFile) {
 
   BaseName = "PROG";
   Compile({"  nop"});
-  EXPECT_FALSE(OutputWriteFailed);
+  EXPECT_FALSE(compilation.Output.failed);
   EXPECT_EQ(TrimmedRow(19), "Done.");
 }
 
@@ -201,13 +246,13 @@ TEST_F(CompileSourceTest, FullSymbolTablesAreReported) {
   std::vector<std::string> labels = Repeated("L#:", 129);
   Compile(labels);
   EXPECT_EQ(Messages(), std::vector<std::string>{"129: Too many labels."});
-  EXPECT_EQ(LabelCount, 128);
-  EXPECT_EQ(LabelTable[128].name, "L128");
+  EXPECT_EQ(compilation.LabelCount, 128);
+  EXPECT_EQ(compilation.LabelTable[128].name, "L128");
 
   std::vector<std::string> constants = Repeated(".equ !C# 01h", 501);
   Compile(constants);
   EXPECT_EQ(Messages(), std::vector<std::string>{"501: Too many constants."});
-  EXPECT_EQ(ConstantCount, 500);
+  EXPECT_EQ(compilation.ConstantCount, 500);
 }
 
 TEST_F(CompileSourceTest, LongNamesAreStoredCut) {
@@ -215,14 +260,14 @@ TEST_F(CompileSourceTest, LongNamesAreStoredCut) {
   Compile({name + ":", "  jmp @" + name});
   // a reference by the full name never equals the stored one
   EXPECT_EQ(Messages(), std::vector<std::string>{"   2: Label name not found."});
-  EXPECT_EQ(LabelTable[1].name, std::string(21, 'N'));
+  EXPECT_EQ(compilation.LabelTable[1].name, std::string(21, 'N'));
 
   // names equal in their stored characters are one name, whatever follows
   Compile({name + "1:", name + "2:", ".equ !" + name + "1 01h", ".equ !" + name + "2 02h"});
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{"2: Duplicate label found.", "4: Duplicate constant name."}));
-  EXPECT_EQ(LabelCount, 1);
-  EXPECT_EQ(ConstantCount, 1);
+  EXPECT_EQ(compilation.LabelCount, 1);
+  EXPECT_EQ(compilation.ConstantCount, 1);
 }
 
 // Column 78 never joins a word's run: a reference starting there is a label
@@ -270,9 +315,9 @@ TEST_F(CompileSourceTest, EachCompilationStartsAfresh) {
   ASSERT_FALSE(Messages().empty());
   Compile({"  nop"}, false);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(LabelCount, 0);
-  EXPECT_EQ(ConstantCount, 0);
-  EXPECT_EQ(RomUsage[0x14D], UsageFree);
+  EXPECT_EQ(compilation.LabelCount, 0);
+  EXPECT_EQ(compilation.ConstantCount, 0);
+  EXPECT_EQ(compilation.RomUsage[0x14D], UsageFree);
   EXPECT_EQ(ReadFile("PROG.BIN"), std::string(1, '\0'));
 }
 

@@ -27,7 +27,7 @@ void ExpectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     LineResult result = AssembleLine(c.line);
     EXPECT_TRUE(result.accepted) << "line: " << c.line;
-    EXPECT_TRUE(LineRecognised) << "line: " << c.line;
+    EXPECT_TRUE(LineCompilation().LineRecognised) << "line: " << c.line;
     EXPECT_EQ(HexBytes(result.bytes), c.bytes) << "line: " << c.line;
     EXPECT_EQ(result.messages, c.messages) << "line: " << c.line;
   }
@@ -106,10 +106,11 @@ TEST(Encoder, LabelOperandIsNamedForEveryLabelOpcode) {
 class EncoderConstants : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConstantTable[1] = {"!SPEED", 0x03, 1};
-    ConstantTable[2] = {"!BASE", 0xC000, 2};
-    ConstantTable[3] = {"!ABCDEFGHIJKLMNOPQRST", 0x12, 1};  // stored cut to 21
-    ConstantCount = 3;
+    Compilation& compilation = LineCompilation();
+    compilation.ConstantTable[1] = {"!SPEED", 0x03, 1};
+    compilation.ConstantTable[2] = {"!BASE", 0xC000, 2};
+    compilation.ConstantTable[3] = {"!ABCDEFGHIJKLMNOPQRST", 0x12, 1};  // stored cut to 21
+    compilation.ConstantCount = 3;
     IndexConstants();
   }
   void TearDown() override { ClearSymbolTables(); }
@@ -273,7 +274,7 @@ TEST(Encoder, OtherLinesAreLeftToTheOtherHandlers) {
   for (const std::string line : {".db 01h", "Loop:", "MOV A,B", "jmpx 0150h"}) {
     LineResult result = AssembleLine(line);
     EXPECT_FALSE(result.accepted) << "line: " << line;
-    EXPECT_FALSE(LineRecognised) << "line: " << line;
+    EXPECT_FALSE(LineCompilation().LineRecognised) << "line: " << line;
     EXPECT_TRUE(result.bytes.empty() && result.messages.empty()) << "line: " << line;
   }
 }

@@ -50,7 +50,7 @@ std::vector<fs::path> ListGoldenSources() {
 }
 
 // "AAAA: BB BB" lines compared with the image; the failing line is named.
-void ExpectImageBytes(const fs::path& hexFile) {
+void ExpectImageBytes(const fs::path& hexFile, const uint8_t* image) {
   for (const std::string& line : TextLines(hexFile)) {
     if (line.empty())
       continue;
@@ -62,8 +62,8 @@ void ExpectImageBytes(const fs::path& hexFile) {
     std::string expected;
     for (std::string byteText; in >> byteText; ++address) {
       static constexpr char Digits[] = "0123456789ABCDEF";
-      actual += std::string(actual.empty() ? "" : " ") + Digits[RomImage[address] >> 4] +
-                Digits[RomImage[address] & 15];
+      actual += std::string(actual.empty() ? "" : " ") + Digits[image[address] >> 4] +
+                Digits[image[address] & 15];
       expected += (expected.empty() ? "" : " ") + byteText;
     }
     EXPECT_EQ(actual, expected) << hexFile.filename().string() << ": " << line;
@@ -80,7 +80,7 @@ TEST_F(GoldenSources, CompileToTheirExpectations) {
   for (const fs::path& source : sources) {
     std::vector<std::string> lines = TextLines(source);
     bool gamePak = lines.empty() || lines.front() != "; subroutine";
-    ResetAssembler();
+    ClearCompilation(compilation);
     Compile(lines, gamePak);
     fs::path messages = fs::path(source).replace_extension(".messages");
     std::vector<std::string> expected =
@@ -88,7 +88,7 @@ TEST_F(GoldenSources, CompileToTheirExpectations) {
     EXPECT_EQ(Joined(Messages()), Joined(expected)) << source.filename().string();
     fs::path hex = fs::path(source).replace_extension(".hex");
     if (fs::exists(hex))
-      ExpectImageBytes(hex);
+      ExpectImageBytes(hex, compilation.RomImage);
   }
 }
 

@@ -24,6 +24,9 @@ class OutputFaultTest : public CompileTest {
     CompileTest::TearDown();
   }
 
+  // The status pane row of the output step's outcome.
+  static constexpr int DoneRow = 19;
+
   static std::string StatusRow(int row) {
     std::string text = ScreenRowText(row, 3, 39);
     return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -80,13 +83,13 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
         [&](const InjectedFault& fault, bool used) {
           EXPECT_TRUE(Messages().empty());
           EXPECT_EQ(Entries(), (std::vector<std::string>{c.name, "PROG.sym"}));
-          EXPECT_EQ(OutputWriteFailed, used && !PairGetsPast(fault));
+          EXPECT_EQ(compilation.Output.failed, used && !PairGetsPast(fault));
           bool parted = fault.call == FileCall::Rename && fault.failAt == 2;
-          if (OutputWriteFailed) {
+          if (compilation.Output.failed) {
             std::string reason = std::strerror(fault.error);
-            EXPECT_EQ(OutputFailure, reason);
+            EXPECT_EQ(compilation.Output.reason, reason);
             if (parted) {
-              EXPECT_EQ(OutputFailedFile, "PROG.sym");
+              EXPECT_EQ(compilation.Output.file, "PROG.sym");
             }
             EXPECT_EQ(StatusRow(DoneRow), ("Not written: " + reason).substr(0, 37));
             EXPECT_EQ(ReadFile(c.name), parted ? c.bytes : "old image");

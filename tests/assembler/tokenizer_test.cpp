@@ -10,6 +10,8 @@
 
 namespace {
 
+LineTokens Tokens;
+
 // A kind by its name; kind 0 after a bit operand is the bit number.
 std::string KindName(int entry) {
   static const std::map<uint8_t, std::string> Names = {
@@ -54,23 +56,23 @@ std::string KindName(int entry) {
       {KindEmpty, "Empty"},
       {KindUnknown, "Unknown"},
   };
-  uint8_t kind = TokenTable[entry].kind;
-  uint8_t before = entry > 1 ? TokenTable[entry - 1].kind : KindEmpty;
+  uint8_t kind = Tokens.Table[entry].kind;
+  uint8_t before = entry > 1 ? Tokens.Table[entry - 1].kind : KindEmpty;
   if (kind == KindBitNumber && before >= CodeBitOperandB && before <= CodeBitOperandA)
     return "BitNumber";
   auto name = Names.find(kind);
   return name != Names.end() ? name->second : std::to_string(kind);
 }
 
-// The entries 1 to TokenCount (plus one more when asked) as
+// The entries 1 to Tokens.Count (plus one more when asked) as
 // "text/kind/value" separated by " | ".
 std::string DescribeTokens(int extra) {
   std::string text;
-  for (int i = 1; i <= TokenCount + extra && i <= TokenSlots; ++i) {
+  for (int i = 1; i <= Tokens.Count + extra && i <= TokenSlots; ++i) {
     if (i > 1)
       text += " | ";
-    text += std::string(TokenTable[i].text) + "/" + KindName(i) + "/" +
-            std::to_string(TokenTable[i].value);
+    text += std::string(Tokens.Table[i].text) + "/" + KindName(i) + "/" +
+            std::to_string(Tokens.Table[i].value);
   }
   return text;
 }
@@ -78,7 +80,7 @@ std::string DescribeTokens(int extra) {
 int Tokenize(const std::string& text) {
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
-  return TokenizeLine(line);
+  return TokenizeLine(line, Tokens);
 }
 
 struct TokenCase {
@@ -90,9 +92,9 @@ struct TokenCase {
 void ExpectTokens(const std::vector<TokenCase>& cases) {
   for (const TokenCase& c : cases) {
     EXPECT_EQ(Tokenize(c.line), c.count) << "line: \"" << c.line << "\"";
-    EXPECT_EQ(TokenCount, c.count) << "line: \"" << c.line << "\"";
+    EXPECT_EQ(Tokens.Count, c.count) << "line: \"" << c.line << "\"";
     EXPECT_EQ(DescribeTokens(1), c.tokens) << "line: \"" << c.line << "\"";
-    EXPECT_FALSE(TokenOverflow) << "line: \"" << c.line << "\"";
+    EXPECT_FALSE(Tokens.Overflow) << "line: \"" << c.line << "\"";
   }
 }
 
@@ -176,9 +178,9 @@ TEST(TokenizeLine, Column78NeverJoinsARun) {
 // Entries from first on hold nothing: no text, no kind, no value.
 void ExpectEmptyFrom(int first) {
   for (int i = first; i <= TokenSlots; ++i) {
-    EXPECT_TRUE(TokenTable[i].text.empty()) << "entry " << i;
-    EXPECT_EQ(TokenTable[i].kind, KindEmpty) << "entry " << i;
-    EXPECT_EQ(TokenTable[i].value, 0) << "entry " << i;
+    EXPECT_TRUE(Tokens.Table[i].text.empty()) << "entry " << i;
+    EXPECT_EQ(Tokens.Table[i].kind, KindEmpty) << "entry " << i;
+    EXPECT_EQ(Tokens.Table[i].value, 0) << "entry " << i;
   }
 }
 
@@ -188,7 +190,7 @@ TEST(TokenizeLine, EveryCallClearsTheTable) {
   ExpectTokens({{"nop", 1, "nop/Opcode/0 | /Empty/0"}});
   ExpectEmptyFrom(2);
   Tokenize(values);
-  ClearTokenTable();
+  ClearTokenTable(Tokens);
   ExpectEmptyFrom(1);
 }
 
@@ -209,11 +211,11 @@ TEST(TokenizeLine, MoreThan40TokensStayInsideTheTable) {
   };
   for (const Case& c : cases) {
     Tokenize(c.line);
-    EXPECT_EQ(TokenOverflow, c.overflow) << "line: \"" << c.line << "\"";
-    EXPECT_EQ(TokenCount, c.count) << "line: \"" << c.line << "\"";
+    EXPECT_EQ(Tokens.Overflow, c.overflow) << "line: \"" << c.line << "\"";
+    EXPECT_EQ(Tokens.Count, c.count) << "line: \"" << c.line << "\"";
   }
   Tokenize("nop");
-  EXPECT_FALSE(TokenOverflow);
+  EXPECT_FALSE(Tokens.Overflow);
 }
 
 // Pass 1 skips the lines HoldsNoTokens names, so it must name exactly those
@@ -241,8 +243,8 @@ TEST(HoldsNoTokens, AgreesWithTheTokenizer) {
   for (const std::string& text : lines) {
     SourceLine line = MakeLine(text);
     AnalyzeLine(line);
-    TokenizeLine(line);
-    bool nothingFound = TokenCount == 0 && TokenTable[1].kind == KindEmpty;
+    TokenizeLine(line, Tokens);
+    bool nothingFound = Tokens.Count == 0 && Tokens.Table[1].kind == KindEmpty;
     EXPECT_EQ(HoldsNoTokens(LineText(line)), nothingFound) << "line: \"" << text << "\"";
     EXPECT_EQ(HoldsNoTokens(text), nothingFound) << "characters: \"" << text << "\"";
   }
@@ -264,24 +266,24 @@ TEST(TokenListedNumbers, AreThoseOfTheTokensText) {
       "\"x\"nop"};
   for (const std::string& text : lines) {
     Tokenize(text);
-    for (int i = 1; i <= TokenCount; ++i) {
-      const Token& token = TokenTable[i];
+    for (int i = 1; i <= Tokens.Count; ++i) {
+      const Token& token = Tokens.Table[i];
       EXPECT_EQ(TokenOpcodeNumber(token), OpcodeNumber(token.text)) << text << ", entry " << i;
       EXPECT_EQ(TokenDirectiveNumber(token), DirectiveNumber(token.text))
           << text << ", entry " << i;
     }
   }
   Tokenize(std::string(75, ' ') + "ldi");
-  EXPECT_EQ(TokenOpcodeNumber(TokenTable[1]), 2);  // "ld"
+  EXPECT_EQ(TokenOpcodeNumber(Tokens.Table[1]), 2);  // "ld"
 }
 
 TEST(ClearTokenTable, LeavesTheTableOfABlankLine) {
   Tokenize(std::string(41, ','));
-  ClearTokenTable();
-  EXPECT_EQ(TokenCount, 0);
-  EXPECT_FALSE(TokenOverflow);
+  ClearTokenTable(Tokens);
+  EXPECT_EQ(Tokens.Count, 0);
+  EXPECT_FALSE(Tokens.Overflow);
   for (int i = 1; i <= TokenSlots; ++i)
-    EXPECT_EQ(TokenTable[i].kind, KindEmpty) << "entry " << i;
+    EXPECT_EQ(Tokens.Table[i].kind, KindEmpty) << "entry " << i;
 }
 
 TEST(LiteralConversions, FixedWidthDigits) {

@@ -3,13 +3,14 @@
 // its cap, and no byte of the image that no line claimed holds anything.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
 #include "fuzz_support.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
 
 namespace {
 
@@ -32,33 +33,36 @@ bool StoreSource(const uint8_t* data, size_t size) {
   }
 }
 
+// Made fresh for each input.
+std::unique_ptr<Compilation> Compiled;
+
 void CheckMessages() {
-  FUZZ_CHECK(SessionState.MessageCount <= MessageSlots);
+  FUZZ_CHECK(Compiled->MessageCount <= MessageSlots);
   for (int slot = 1; slot <= MessageSlots; ++slot) {
-    FUZZ_CHECK(MessageList[slot].size() <= MessageWidth);
-    FUZZ_CHECK(slot <= SessionState.MessageCount || MessageList[slot].empty());
+    FUZZ_CHECK(Compiled->MessageList[slot].size() <= MessageWidth);
+    FUZZ_CHECK(slot <= Compiled->MessageCount || Compiled->MessageList[slot].empty());
   }
-  FUZZ_CHECK(MessageList[0].empty());
+  FUZZ_CHECK(Compiled->MessageList[0].empty());
 }
 
 void CheckUnclaimedBytes() {
   for (int address = 0; address < RomSize; ++address)
-    FUZZ_CHECK(RomUsage[address] != UsageFree || RomImage[address] == 0);
+    FUZZ_CHECK(Compiled->RomUsage[address] != UsageFree || Compiled->RomImage[address] == 0);
 }
 
 void CheckOutcome(bool gamePak) {
   std::string written = ReadWholeFile(gamePak ? "PROG.GB" : "PROG.BIN");
-  if (SessionState.MessageCount > 0) {
+  if (Compiled->MessageCount > 0) {
     FUZZ_CHECK(written.empty());
     return;
   }
-  FUZZ_CHECK(!OutputWriteFailed);
+  FUZZ_CHECK(!Compiled->Output.failed);
   // A subroutine whose location counter ends past the image ends in 00h bytes.
-  size_t size = gamePak ? RomSize : LocationCounter;
+  size_t size = gamePak ? RomSize : Compiled->LocationCounter;
   size_t fromImage = std::min<size_t>(size, RomSize);
   FUZZ_CHECK(written.size() == size);
   FUZZ_CHECK(std::string_view(written).substr(0, fromImage) ==
-             std::string_view(reinterpret_cast<const char*>(RomImage), fromImage));
+             std::string_view(reinterpret_cast<const char*>(Compiled->RomImage), fromImage));
   FUZZ_CHECK(written.find_first_not_of('\0', fromImage) == std::string::npos);
 }
 
@@ -82,9 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return -1;
   std::remove("PROG.GB");
   std::remove("PROG.BIN");
-  ResetAssembler();
-  DrawActiveScreen();
-  CompileSource(gamePak);
+  Compiled = std::make_unique<Compilation>();
+  CompileOnScreen(*Compiled, gamePak);
   CheckMessages();
   CheckUnclaimedBytes();
   CheckOutcome(gamePak);

@@ -84,6 +84,8 @@ SourceLine MakeMnemonicLine(size_t first) {
 const SourceLine EarlierLines[] = {FullLine, MakeMnemonicLine(0), MakeMnemonicLine(1),
                                    MakeMnemonicLine(2)};
 
+LineTokens Tokens;
+
 struct TableCopy {
   Token tokens[TokenSlots + 1];
   int count;
@@ -92,9 +94,9 @@ struct TableCopy {
 
 TableCopy CopyTable() {
   TableCopy copy;
-  std::copy(std::begin(TokenTable), std::end(TokenTable), copy.tokens);
-  copy.count = TokenCount;
-  copy.overflow = TokenOverflow;
+  std::copy(std::begin(Tokens.Table), std::end(Tokens.Table), copy.tokens);
+  copy.count = Tokens.Count;
+  copy.overflow = Tokens.Overflow;
   return copy;
 }
 
@@ -122,9 +124,9 @@ void CheckColumns() {
 }
 
 void CheckTokens() {
-  FUZZ_CHECK(TokenCount >= 0 && TokenCount <= TokenSlots);
+  FUZZ_CHECK(Tokens.Count >= 0 && Tokens.Count <= TokenSlots);
   for (int i = 1; i <= TokenSlots; ++i) {
-    const Token& token = TokenTable[i];
+    const Token& token = Tokens.Table[i];
     FUZZ_CHECK(token.text.length <= TokenTextWidth);
     FUZZ_CHECK(IsTokenKind(token.kind));
     FUZZ_CHECK(TokenOpcodeNumber(token) == OpcodeNumber(token.text));
@@ -142,20 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto line = std::make_unique<SourceLine>(BlankLine);
   std::memcpy(line->data(), data, size);
 
-  ClearTokenTable();
+  ClearTokenTable(Tokens);
   AnalyzeLine(*line);
   CheckColumns();
-  TokenizeLine(*line);
+  TokenizeLine(*line, Tokens);
   CheckTokens();
   if (HoldsNoTokens(LineText(*line)))
-    FUZZ_CHECK(TokenCount == 0);
+    FUZZ_CHECK(Tokens.Count == 0);
   TableCopy afterEmpty = CopyTable();
 
   for (const SourceLine& earlier : EarlierLines) {
     AnalyzeLine(earlier);
-    TokenizeLine(earlier);
+    TokenizeLine(earlier, Tokens);
     AnalyzeLine(*line);
-    TokenizeLine(*line);
+    TokenizeLine(*line, Tokens);
     FUZZ_CHECK(SameTable(CopyTable(), afterEmpty));
   }
   return 0;

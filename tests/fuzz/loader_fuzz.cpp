@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "store/source_file.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<SourceLine> loaded = StoredLines();
   CheckStoredLines(loaded);
 
-  SaveSource();
+  SaveWithProgress();
   ClearStore();
   LoadSourceQuietly();
   FUZZ_CHECK(!LoadReport.failed);

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "assembler/emission.h"
+#include "assembler/assembler.h"
 #include "screen/text_screen.h"
 #include "screen_text.h"
 #include "state/session.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TEST(DesktopTest, AssemblerScreenDesktopHasBarAndNoHints) {
   std::memset(TextScreen, 0, sizeof TextScreen);
   InitScreenToolkit();
   ResetSessionState();
-  ClearImageAndMessages();
+  ClearCompilation(EditorCompilation);
   SessionState.ActiveScreen = 2;
   DrawDesktop();
   EXPECT_EQ(ScreenRowText(1), "  File  Misc.  Compile  Colors" + std::string(28, ' ') + "Help" +

@@ -163,7 +163,7 @@ TEST_F(HelpFileTest, EveryExampleAssemblesAsDocumented) {
       ++checked;
       if (bytes) {
         EXPECT_EQ(Messages(), std::vector<std::string>{});
-        EXPECT_EQ(BytesAsText(RomImage, LocationCounter), match[2].str());
+        EXPECT_EQ(BytesAsText(compilation.RomImage, compilation.LocationCounter), match[2].str());
       } else {
         ASSERT_FALSE(Messages().empty());
         EXPECT_EQ(WithoutLineNumber(Messages().front()), WithoutLineNumber(match[2]));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "assembler/encoder.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
-#include "state/session.h"
 #include "store/line_store.h"
 
 struct LineResult {
@@ -22,21 +22,30 @@ struct LineResult {
   std::vector<std::string> messages;
 };
 
+// The compilation lines are assembled in, made once and made Compiling.
+inline Compilation& LineCompilation() {
+  static std::unique_ptr<Compilation> compilation = std::make_unique<Compilation>();
+  Compiling = compilation.get();
+  return *compilation;
+}
+
 inline LineResult AssembleLine(std::string_view text) {
+  Compilation& compilation = LineCompilation();
   ClearImageAndMessages();
-  LinePrefix.assign(1, '1');  // line 1: assigning a literal trips a false GCC 12 warning
-  LineRecognised = false;
+  compilation.LinePrefix.assign(1,
+                                '1');  // line 1: assigning a literal trips a false GCC 12 warning
+  compilation.LineRecognised = false;
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
-  TokenizeLine(line);
+  TokenizeLine(line, compilation.Tokens);
   LineResult result;
   result.accepted = HandleInstruction();
-  for (int address = 0; address < LocationCounter && address < RomSize; ++address) {
-    result.bytes.push_back(RomImage[address]);
-    result.usage.push_back(RomUsage[address]);
+  for (int address = 0; address < compilation.LocationCounter && address < RomSize; ++address) {
+    result.bytes.push_back(compilation.RomImage[address]);
+    result.usage.push_back(compilation.RomUsage[address]);
   }
-  for (int i = 1; i <= SessionState.MessageCount; ++i)
-    result.messages.push_back(MessageList[i]);
+  for (int i = 1; i <= compilation.MessageCount; ++i)
+    result.messages.push_back(compilation.MessageList[i]);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ inline std::filesystem::path ExampleDirectory() {
 struct ExampleCompilation {
   std::optional<CurrentScratchDirectory> scratch;
   HeadlessBackend backend;
+  std::unique_ptr<Compilation> compiled;  // made fresh for each example
 };
 
 inline ExampleCompilation& CurrentExampleCompilation() {
@@ -54,7 +56,9 @@ inline std::vector<uint8_t> CompileExample(const std::string& name, bool gamePak
   BaseName = MakeBaseName(name);
   LocateSource();
   LoadSourceQuietly();
-  CompileSource(gamePak);
+  compilation.compiled = std::make_unique<Compilation>();
+  SilentReport silent;
+  CompileSource(*compilation.compiled, gamePak, silent);
   std::ifstream output(BaseName + (gamePak ? ".GB" : ".BIN"), std::ios::binary);
   return {std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
 }
@@ -63,6 +67,7 @@ inline void EndExampleCompilation() {
   CurrentExampleCompilation().scratch.reset();
 }
 
-inline int MessageCountNow() {
-  return SessionState.MessageCount;
+// What the last CompileExample compiled.
+inline const Compilation& ExampleCompiled() {
+  return *CurrentExampleCompilation().compiled;
 }

@@ -302,9 +302,10 @@ class DecodeOracle : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(directory_ / "TILES.BIN", std::ios::binary) << std::string(4096, '\x55');
-    ConstantTable[1] = {"!SPEED", 0x3E, 1};
-    ConstantTable[2] = {"!BASE", 0xC000, 2};
-    ConstantCount = 2;
+    Compilation& compilation = LineCompilation();
+    compilation.ConstantTable[1] = {"!SPEED", 0x3E, 1};
+    compilation.ConstantTable[2] = {"!BASE", 0xC000, 2};
+    compilation.ConstantCount = 2;
     IndexConstants();
   }
   void TearDown() override { ClearSymbolTables(); }

@@ -59,9 +59,9 @@ MachineState RunHeadless(const std::vector<uint8_t>& image, int frames) {
 }
 
 uint16_t LabelAddress(const std::string& name) {
-  for (int i = 1; i <= LabelCount; ++i) {
-    if (LabelTable[i].name == name)
-      return LabelTable[i].address;
+  for (int i = 1; i <= ExampleCompiled().LabelCount; ++i) {
+    if (ExampleCompiled().LabelTable[i].name == name)
+      return ExampleCompiled().LabelTable[i].address;
   }
   ADD_FAILURE() << "no label " << name;
   return 0;
@@ -98,7 +98,9 @@ class Example : public ::testing::Test {
 };
 
 TEST_F(Example, AssemblesWithoutMessages) {
-  std::vector<std::string> messages(MessageList + 1, MessageList + 1 + MessageCountNow());
+  const Compilation& compiled = ExampleCompiled();
+  std::vector<std::string> messages(compiled.MessageList + 1,
+                                    compiled.MessageList + 1 + compiled.MessageCount);
   EXPECT_TRUE(messages.empty()) << messages.front();
   ASSERT_EQ(image_.size(), 32768u);
   EXPECT_EQ(image_[0x100], 0x00);

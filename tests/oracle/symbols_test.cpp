@@ -49,9 +49,9 @@ std::vector<std::string> SourceLabels(const std::filesystem::path& source) {
 }
 
 const LabelEntry* PassOneLabel(const std::string& name) {
-  for (int i = 1; i <= LabelCount; ++i) {
-    if (LabelTable[i].name == name)
-      return &LabelTable[i];
+  for (int i = 1; i <= ExampleCompiled().LabelCount; ++i) {
+    if (ExampleCompiled().LabelTable[i].name == name)
+      return &ExampleCompiled().LabelTable[i];
   }
   return nullptr;
 }
@@ -97,7 +97,7 @@ class SymbolFile : public ::testing::Test {
 
 TEST_F(SymbolFile, EveryLabelResolvesToItsPassOneAddress) {
   std::vector<std::string> labels = SourceLabels(ExampleDirectory() / "hello.asm");
-  ASSERT_EQ(static_cast<int>(labels.size()), LabelCount);
+  ASSERT_EQ(static_cast<int>(labels.size()), ExampleCompiled().LabelCount);
   for (const std::string& name : labels) {
     SCOPED_TRACE(name);
     const LabelEntry* label = PassOneLabel(name);

@@ -7,14 +7,21 @@
 
 #include "platform/ems_emulation.h"
 #include "store_fixture.h"
+#include "ui/store_screens.h"
 
 namespace {
 
 class LineStoreTest : public StoreTest {
  protected:
+  // The program's screen for the report of a failed mapping.
   void SetUp() override {
     StoreTest::SetUp();
     MakeStore(8);
+    ShowMappingFailuresOnAPlainScreen();
+  }
+  void TearDown() override {
+    BeforeMappingFailureReport = nullptr;
+    StoreTest::TearDown();
   }
 
   // Runs a store access that must end the program with the mapping report.

@@ -9,6 +9,7 @@
 
 #include "file_faults.h"
 #include "store_fixture.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(SourceFaultTest, SaveFailureAtAnyCallKeepsFileAndText) {
         StoreLines(NewText);
         FillScreen(0x07, ' ');
       },
-      [&] { boxShown = StopsInABox(SaveSource); },
+      [&] { boxShown = StopsInABox(SaveWithProgress); },
       [&](const InjectedFault& fault, bool used) {
         ExpectOnlyTheSource();
         ExpectStored(NewText);
@@ -79,7 +80,7 @@ TEST_F(SourceFaultTest, LoadFailureAtAnyCallKeepsTheText) {
       },
       [&] {
         boxShown = StopsInABox([] {
-          LoadSource();
+          LoadWithProgress();
           ShowLoadOutcome();
         });
       },
@@ -106,7 +107,7 @@ TEST_F(SourceFaultTest, LoadFailureAtAnyCallKeepsTheText) {
 TEST_F(SourceFaultTest, SaveSyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
   WriteFile("HELLO.ASM", OldBytes);
   StoreLines(NewText);
-  SaveSource();
+  SaveWithProgress();
   EXPECT_EQ(LoggedFileCalls(), "open write fsync link close rename open fsync close");
   EXPECT_EQ(ReadFile("HELLO.ASM"), NewBytes);
 }

@@ -11,6 +11,7 @@
 
 #include "screen_text.h"
 #include "store_fixture.h"
+#include "ui/store_screens.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class SourceFileTest : public StoreTest {
   }
 
   static void LoadAndShowOutcome() {
-    LoadSource();
+    LoadWithProgress();
     ShowLoadOutcome();
   }
 
@@ -212,7 +213,7 @@ TEST_F(SourceFileTest, LoadingOverLongerTextKeepsItsTail) {
   CursorColumn = 9;
   CursorRow = 4;
   ScrollOffset = 30;
-  LoadSource();
+  LoadWithProgress();
   ExpectStored({"new 1", "new 2", "old 3", "old 4"});
   EXPECT_EQ(CursorColumn, 1);
   EXPECT_EQ(CursorRow, 1);
@@ -223,8 +224,8 @@ TEST_F(SourceFileTest, LoadAndSaveGiveTheScreenBack) {
   WriteFile("HELLO.ASM", Numbered(450));
   DrawSomething();
   std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
-  LoadSource();
-  SaveSource();
+  LoadWithProgress();
+  SaveWithProgress();
   EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
   EXPECT_EQ(backend.keysRead, 0);
 }
@@ -233,8 +234,8 @@ TEST_F(SourceFileTest, RoundTripOfACleanFileIsByteIdentical) {
   std::string bytes = "; hello\r\n\r\n\tld A,B ; tab\r\n" + std::string(78, 'x') +
                       "\r\n\x01\x7f\xe1\r\n  end\r\n" + Numbered(300);
   WriteFile("HELLO.ASM", bytes);
-  LoadSource();
-  SaveSource();
+  LoadWithProgress();
+  SaveWithProgress();
   EXPECT_EQ(ReadFile("HELLO.ASM"), bytes);
   EXPECT_EQ(LastUsedLine, 306);
 }
@@ -256,95 +257,19 @@ TEST_F(SourceFileTest, SavingDropsTrailingBlanksAndBlankEndLines) {
     SCOPED_TRACE(c.what);
     ClearStore();
     StoreLines(c.lines);
-    SaveSource();
+    SaveWithProgress();
     EXPECT_EQ(ReadFile("HELLO.ASM"), c.bytes);
     EXPECT_EQ(LastUsedLine, c.lastUsedLine);
   }
 }
 
-// The bar as '#' for a filled cell and '.' for an empty one.
-std::string BarCells(int row) {
-  std::string cells;
-  for (int x = 59; x <= 79; ++x) {
-    EXPECT_EQ(CellChar(x, row), 0x10);
-    cells += CellAttr(x, row) == 0x7F ? '#' : CellAttr(x, row) == 0x70 ? '.' : '?';
-  }
-  return cells;
-}
-
-TEST_F(SourceFileTest, ProgressBarFillsACellPerTenLinesAndStartsAgain) {
-  struct Case {
-    int32_t lines;  // -1: before the file is open
-    int filled;
-  };
-  const Case cases[] = {{-1, 0},   {0, 1},   {9, 1},   {10, 2},  {200, 21},
-                        {209, 21}, {210, 1}, {220, 2}, {420, 1}, {630, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "after line " << c.lines);
-    BeginProgress("Loading ");
-    if (c.lines >= 0)
-      StartProgressBar();
-    for (int32_t n = 1; n <= c.lines; ++n)
-      CountProgressLine(n);
-    EXPECT_EQ(BarCells(25), std::string(c.filled, '#') + std::string(21 - c.filled, '.'));
-    RestoreScreen(0);
-  }
-}
-
-TEST_F(SourceFileTest, ProgressTitleAndCount) {
-  struct Case {
-    std::string title;
-    std::string baseName;
-    uint8_t rows;
-    int32_t lines;
-    std::string text;  // columns 1 to 58
-  };
-  const Case cases[] = {
-      {"Loading ", "HELLO", 25, 1, " Loading HELLO.ASM (1 lines)"},
-      {"Saving ", "HELLO", 50, 1, " Saving HELLO.ASM (1 lines)"},
-      {"Loading ", "examples/HI", 25, 53760, " Loading examples/HI.ASM (53760 lines)"},
-      {"Saving ", "A", 25, 12, " Saving A.ASM (12 lines)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title + c.baseName);
-    BaseName = c.baseName;
-    SessionState.ScreenRows = c.rows;
-    SetScreenRows(c.rows);
-    BeginProgress(c.title);
-    StartProgressBar();
-    for (int32_t n = 1; n <= c.lines; ++n)
-      CountProgressLine(n);
-    EXPECT_EQ(ScreenRowText(c.rows, 1, 58), c.text + std::string(58 - c.text.size(), ' '));
-    for (int x = 1; x <= 58; ++x)
-      EXPECT_EQ(CellAttr(x, c.rows), 0x70) << "column " << x;
-    EXPECT_EQ(CellAttr(80, c.rows), 0x70);
-    RestoreScreen(0);
-  }
-}
-
-// A name longer than the row must not run on into the next row or, at 50
-// rows, into the save slot that holds the screen to restore.
-TEST_F(SourceFileTest, LongNamesStayOnTheBottomRow) {
-  BaseName = std::string(120, 'N');
-  SessionState.ScreenRows = 50;
-  SetScreenRows(50);
-  DrawSomething();
-  std::vector<uint8_t> before(TextScreen, TextScreen + PageBytes);
-  BeginProgress("Loading ");
-  StartProgressBar();
-  CountProgressLine(1);
-  EXPECT_EQ(ScreenRowText(50, 1, 10), " Loading N");
-  RestoreScreen(0);
-  EXPECT_EQ(std::vector<uint8_t>(TextScreen, TextScreen + PageBytes), before);
-}
-
 TEST_F(SourceFileTest, FileFoundIgnoringCaseIsLoadedAndSaved) {
   WriteFile("hello.asm", "lower\r\n");
-  LoadSource();
+  LoadWithProgress();
   EXPECT_EQ(SourcePath, PathOf("hello.asm"));
   ExpectStored({"lower"});
   WriteLine(1, MakeLine("changed"));
-  SaveSource();
+  SaveWithProgress();
   EXPECT_EQ(ReadFile("hello.asm"), "changed\r\n");
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"hello.asm"});
 }
@@ -352,20 +277,20 @@ TEST_F(SourceFileTest, FileFoundIgnoringCaseIsLoadedAndSaved) {
 TEST_F(SourceFileTest, FileNamedAsTypedWinsOverOtherSpellings) {
   WriteFile("hello.asm", "lower\r\n");
   WriteFile("HELLO.ASM", "upper\r\n");
-  LoadSource();
+  LoadWithProgress();
   ExpectStored({"upper"});
   WriteFile("hello.ASM", "typed\r\n");
   LocateSourceAsTyped(PathOf("hello"));
-  LoadSource();
+  LoadWithProgress();
   ExpectStored({"typed"});
 }
 
 TEST_F(SourceFileTest, SaveGoesToTheFileLoadedEvenWhenAnotherSpellingAppears) {
   WriteFile("hello.asm", "lower\r\n");
-  LoadSource();
+  LoadWithProgress();
   WriteFile("HELLO.ASM", "other\r\n");
   WriteLine(1, MakeLine("changed"));
-  SaveSource();
+  SaveWithProgress();
   EXPECT_EQ(ReadFile("hello.asm"), "changed\r\n");
   EXPECT_EQ(ReadFile("HELLO.ASM"), "other\r\n");
 }
@@ -378,7 +303,7 @@ TEST_F(SourceFileTest, CapacityCutIsWarnedAndSaveWritesWhatWasLoaded) {
   EXPECT_EQ(LoadReport.linesLoaded, 1680);
   EXPECT_EQ(LoadReport.linesNotLoaded, 320);
   EXPECT_EQ(StoredText(1680), "line 1680");
-  SaveSource();
+  SaveWithProgress();
   EXPECT_EQ(ReadFile("HELLO.ASM"), Numbered(1680));
 }
 
@@ -478,7 +403,7 @@ TEST_F(SourceFileTest, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
   WriteFile("HELLO.ASM", "old\r\n");
   ASSERT_EQ(chmod(PathOf("HELLO.ASM").c_str(), 0640), 0);
   StoreLines({"new"});
-  SaveSource();
+  SaveWithProgress();
   struct stat info;
   ASSERT_EQ(stat(PathOf("HELLO.ASM").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -492,7 +417,7 @@ TEST_F(SourceFileTest, SaveThroughASymbolicLinkReplacesItsTarget) {
   std::filesystem::create_symlink("target/real.asm", PathOf("LINK.ASM"));
   UseSource("LINK");
   StoreLines({"through the link"});
-  SaveSource();
+  SaveWithProgress();
   EXPECT_TRUE(std::filesystem::is_symlink(PathOf("LINK.ASM")));
   EXPECT_EQ(ReadFile("target/real.asm"), "through the link\r\n");
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"LINK.ASM", "target"}));
@@ -504,7 +429,7 @@ class SaveFailureTest : public SourceFileTest {
 
   void ExpectSaveFailureShown(const std::string& reason, const std::string& fileFate = Unchanged) {
     StoreLines({"precious"});
-    RunUntilBox([] { SaveSource(); });
+    RunUntilBox([] { SaveWithProgress(); });
     EXPECT_TRUE(ScreenShows(" Error "));
     EXPECT_TRUE(ScreenShows("Cannot save "));
     EXPECT_TRUE(ScreenShows(reason));
@@ -537,7 +462,7 @@ TEST_F(SaveFailureTest, DirectoryGone) {
   std::filesystem::create_directory(PathOf("gone"));
   WriteFile("gone/HELLO.ASM", "old\r\n");
   UseSource("gone/HELLO");
-  LoadSource();
+  LoadWithProgress();
   std::filesystem::remove_all(PathOf("gone"));
   ExpectSaveFailureShown("No such file or directory",
                          "No file was written; the text stays in the editor.");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assembler/assembler.h"
+#include "assembler/compiled_lines.h"
 #include "menus/help_viewer.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
@@ -21,6 +22,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -96,7 +98,8 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetEmsState();
   ConfigureEmsEmulation(emsPresent, emsPages);
   ResetLineStore();
-  ResetAssembler();
+  CompileFromStore();
+  ClearCompilation(EditorCompilation);
   ResetSourceFile();
   ResetFileFaults();
   ResetHelpFileLocations();

@@ -1,16 +1,16 @@
-#include "assembler/assembler_screen.h"
+#include "ui/assembler_screen.h"
 
 #include <algorithm>
 #include <string>
 
-#include "assembler/emission.h"
+#include "assembler/assembler.h"
 #include "editor/edit_window.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
-
-void (*StatusTextEcho)(std::string_view text) = nullptr;
+#include "store/source_file.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -42,17 +42,12 @@ void DrawEditScreen() {
   DrawEditWindow();
 }
 
-std::string LineCountText(int32_t reached, int32_t lineCount) {
-  return "Line : " + WordToText(static_cast<uint16_t>(reached), 4, ' ') + " of " +
-         WordToText(static_cast<uint16_t>(lineCount), 4, ' ');
-}
-
 void DrawAssemblerScreen() {
   DrawFrame(1, 2, 40, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
             " Compilation status ", WindowAttribute);
   DrawFrame(41, 2, 80, WindowBottom(), WindowAttribute, DoubleFrame, true, false,
             " Compilation errors ", WindowAttribute);
-  ShowMessages();
+  ShowMessages(EditorCompilation);
 }
 
 }  // namespace
@@ -65,15 +60,15 @@ void DrawActiveScreen() {
   }
 }
 
-void ShowMessages() {
-  if (SessionState.MessageCount == 0)
+void ShowMessages(const Compilation& compilation) {
+  if (compilation.MessageCount == 0)
     return;
   ClearErrorPane();
   // Row 3 stays blank and the pane cannot scroll: what does not fit is not
   // shown.
-  int visible = std::min<int>(SessionState.MessageCount, ScreenHeight - 6);
+  int visible = std::min<int>(compilation.MessageCount, ScreenHeight - 6);
   for (int i = 1; i <= visible; ++i)
-    PutText(MessageColumn, i + FirstMessageRow - 1, MessageAttribute, MessageList[i]);
+    PutText(MessageColumn, i + FirstMessageRow - 1, MessageAttribute, compilation.MessageList[i]);
 }
 
 void ClearErrorPane() {
@@ -82,12 +77,10 @@ void ClearErrorPane() {
 
 void ShowStatusText(int row, std::string_view text, uint8_t attribute) {
   PutText(3, row, attribute, text);
-  if (StatusTextEcho != nullptr)
-    StatusTextEcho(text);
 }
 
-// WordToText(number, 4, ' ') without building a string: the passes show
-// every line. Numbers above 9999 take a fifth column.
+// WordToText(number, 4, ' ') without building a string: the passes report
+// every 256th line. Numbers above 9999 take a fifth column.
 void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
   constexpr int Width = 5;
   char text[Width];
@@ -101,20 +94,40 @@ void ShowStatusLineNumber(int row, uint16_t number, uint8_t attribute) {
   PutText(10, row, attribute, std::string_view(text + first, Width - first));
 }
 
-// Echoed only once the step has ended, with the line it reached.
 void ShowLineCountText(int row, int32_t lineCount, uint8_t attribute) {
   PutText(3, row, attribute, LineCountText(0, lineCount));
 }
 
-void ShowLinesReached(int row, int32_t reached, int32_t lineCount, uint8_t attribute) {
-  ShowStatusLineNumber(row, static_cast<uint16_t>(reached), attribute);
-  if (StatusTextEcho != nullptr)
-    StatusTextEcho(LineCountText(reached, lineCount));
+void StatusPaneReport::Status(std::string_view text) {
+  ShowStatusText(nextRow_, text);
+  nextRow_ += 2;
+}
+
+void StatusPaneReport::Begin(std::string_view title, int32_t total) {
+  attribute_ = title == ShortJumpTitle ? ShortJumpAttribute : StatusAttribute;
+  ShowStatusText(nextRow_, title, attribute_);
+  lineRow_ = nextRow_ + 1;
+  ShowLineCountText(lineRow_, total, attribute_);
+  nextRow_ += 3;
 }
 
 // Between two presentations nobody sees the screen, so the numbers in
 // between need not be written.
-void ShowProgressAt(int row, int32_t line, uint8_t attribute) {
-  ShowStatusLineNumber(row, static_cast<uint16_t>(line), attribute);
+void StatusPaneReport::Progress(int32_t line) {
+  ShowStatusLineNumber(lineRow_, static_cast<uint16_t>(line), attribute_);
   ShowWorkProgress();
+}
+
+void StatusPaneReport::End(int32_t reached) {
+  ShowStatusLineNumber(lineRow_, static_cast<uint16_t>(reached), attribute_);
+}
+
+void CompileOnScreen(Compilation& compilation, bool gamePak) {
+  SessionState.ActiveScreen = 2;
+  DrawActiveScreen();
+  ClearErrorPane();
+  StatusPaneReport report;
+  CompileSource(compilation, gamePak, report);
+  LastUsedLine = compilation.CompiledLineCount;
+  ShowMessages(compilation);
 }

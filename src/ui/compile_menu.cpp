@@ -1,9 +1,8 @@
-#include "assembler/compile_menu.h"
+#include "ui/compile_menu.h"
 
 #include <string>
 
 #include "assembler/assembler.h"
-#include "assembler/assembler_screen.h"
 #include "assembler/emission.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
@@ -15,6 +14,9 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
+
+constinit Compilation EditorCompilation;
 
 namespace {
 
@@ -59,12 +61,12 @@ void ShowProgramValues() {
   int32_t size = FileExists(cartridge) ? FileSizeOf(cartridge) : -1;
   if (size >= 0)
     PutText(32, 10, TextAttribute, LongToText(size, 6, ' '));
-  PutText(33, 11, TextAttribute, WordToText(LabelCount, 5, ' '));
-  PutText(33, 12, TextAttribute, WordToText(ConstantCount, 5, ' '));
-  PutText(33, 13, MarkedAttribute, WordToText(VariableCount, 5, ' '));
-  PutText(34, 14, TextAttribute, ByteToHex(RomImage[GlobalChecksumHigh]));
-  PutText(36, 14, TextAttribute, ByteToHex(RomImage[GlobalChecksumLow]));
-  PutText(36, 15, MarkedAttribute, ByteToHex(RomImage[HeaderChecksum]));
+  PutText(33, 11, TextAttribute, WordToText(EditorCompilation.LabelCount, 5, ' '));
+  PutText(33, 12, TextAttribute, WordToText(EditorCompilation.ConstantCount, 5, ' '));
+  PutText(33, 13, MarkedAttribute, WordToText(EditorCompilation.VariableCount, 5, ' '));
+  PutText(34, 14, TextAttribute, ByteToHex(EditorCompilation.RomImage[GlobalChecksumHigh]));
+  PutText(36, 14, TextAttribute, ByteToHex(EditorCompilation.RomImage[GlobalChecksumLow]));
+  PutText(36, 15, MarkedAttribute, ByteToHex(EditorCompilation.RomImage[HeaderChecksum]));
 }
 
 // Kilobyte figures are 16-bit, as the driver's page counts are.
@@ -82,12 +84,6 @@ void ShowEmsValues() {
   PutText(60, 11, TextAttribute, KilobytesText(EmsTotalPages));
   PutText(60, 12, TextAttribute, KilobytesText(PageCount));
   PutText(60, 13, TextAttribute, KilobytesText(EmsFreePages));
-}
-
-void Compile(bool gamePak) {
-  SessionState.ActiveScreen = 2;
-  DrawActiveScreen();
-  CompileSource(gamePak);
 }
 
 }  // namespace
@@ -111,10 +107,10 @@ void CompileMenu() {
   SessionState.PendingMenu = NoMenu;
   switch (result) {
     case ItemGamePak:
-      Compile(true);
+      CompileOnScreen(EditorCompilation, true);
       break;
     case ItemSubroutine:
-      Compile(false);
+      CompileOnScreen(EditorCompilation, false);
       break;
     case ItemInformation:
       InformationDialog();

@@ -1,4 +1,4 @@
-#include "assembler/assembler_screen.h"
+#include "ui/assembler_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "assembler/emission.h"
 #include "screen/text_screen.h"
 #include "screen_text.h"
 #include "state/session.h"
+#include "ui/compile_menu.h"
 
 namespace {
 
@@ -19,10 +21,9 @@ class AssemblerScreenTest : public ::testing::Test {
     std::memset(TextScreen, 0, sizeof TextScreen);
     InitScreenToolkit();
     ResetSessionState();
-    ClearImageAndMessages();
+    ClearCompilation(EditorCompilation);
     SessionState.ActiveScreen = 2;
   }
-  void TearDown() override { StatusTextEcho = nullptr; }
 
   static void AddNumberedMessages(int count) {
     for (int i = 1; i <= count; ++i)
@@ -74,7 +75,7 @@ TEST_F(AssemblerScreenTest, LongestMessagesReachTheFrame) {
 
 TEST_F(AssemblerScreenTest, NoMessagesLeaveThePaneAsDrawn) {
   PutText(43, 4, 0x4C, "old");
-  ShowMessages();
+  ShowMessages(EditorCompilation);
   EXPECT_EQ(ScreenRowText(4, 43, 45), "old");
   ClearErrorPane();
   EXPECT_EQ(ScreenRowText(4, 43, 45), "   ");
@@ -83,15 +84,36 @@ TEST_F(AssemblerScreenTest, NoMessagesLeaveThePaneAsDrawn) {
   EXPECT_EQ(CellAttr(80, 23), 0x00);
 }
 
-TEST_F(AssemblerScreenTest, StatusTextsAndLineNumbersAreEchoed) {
-  static std::vector<std::string> echoed;
-  echoed.clear();
-  StatusTextEcho = [](std::string_view text) { echoed.emplace_back(text); };
+TEST_F(AssemblerScreenTest, LineNumbersCoverTheCountRowsZero) {
   ShowStatusText(7, "Line :    0 of   12");
   ShowStatusLineNumber(7, 5, ShortJumpAttribute);
   EXPECT_EQ(ScreenRowText(7, 3, 21), "Line :    5 of   12");
   EXPECT_EQ(ScreenRowAttributes(7, 9, 14), "1F 13 13 13 13 1F");
-  EXPECT_EQ(echoed, std::vector<std::string>{"Line :    0 of   12"});
+}
+
+// Each status text two rows below the last; a step's title, then its line
+// count on the next row, where the line reached is written over the zero;
+// the short-jump step in its own colour.
+TEST_F(AssemblerScreenTest, StatusPaneReportPutsEachStepOnItsRows) {
+  StatusPaneReport report;
+  report.Status("Cleaning ROM...");
+  report.Begin("Compiling...", 12);
+  EXPECT_EQ(ScreenRowText(7, 3, 21), "Line :    0 of   12");
+  report.Progress(5);
+  EXPECT_EQ(ScreenRowText(7, 3, 21), "Line :    5 of   12");
+  report.End(12);
+  report.Begin(ShortJumpTitle, 300);
+  report.End(300);
+  report.Status("Compile successful.");
+  EXPECT_EQ(ScreenRowText(4, 3, 17), "Cleaning ROM...");
+  EXPECT_EQ(ScreenRowText(6, 3, 14), "Compiling...");
+  EXPECT_EQ(ScreenRowText(7, 3, 21), "Line :   12 of   12");
+  EXPECT_EQ(ScreenRowText(9, 3, 31), "Optimizing for short jumps...");
+  EXPECT_EQ(ScreenRowText(10, 3, 21), "Line :  300 of  300");
+  EXPECT_EQ(ScreenRowAttributes(9, 3, 4), "13 13");
+  EXPECT_EQ(ScreenRowAttributes(10, 3, 4), "13 13");
+  EXPECT_EQ(ScreenRowAttributes(7, 3, 4), "1F 1F");
+  EXPECT_EQ(ScreenRowText(12, 3, 21), "Compile successful.");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "assembler/compile_menu.h"
+#include "ui/compile_menu.h"
 
 #include <gtest/gtest.h>
 

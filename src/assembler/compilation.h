@@ -1,0 +1,112 @@
+// A compilation's whole state: the tables pass 1 fills, the image, the
+// messages, the output step's outcome and the map of what each source line
+// emitted. A caller makes one, runs it with CompileSource and reads it; the
+// passes reach the one being run through Compiling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assembler/emission.h"
+#include "assembler/name_index.h"
+#include "assembler/tokenizer.h"
+
+constexpr int LabelSlots = 128;
+constexpr int ConstantSlots = 500;
+constexpr int VariableSlots = 500;
+constexpr int SymbolNameWidth = 21;
+
+struct LabelEntry {
+  std::string name;
+  uint16_t address = 0;
+};
+struct ConstantEntry {
+  std::string name;  // with its leading "!"
+  uint16_t value = 0;
+  uint8_t size = 0;  // 1 byte, 2 word
+};
+struct VariableEntry {
+  std::string name;
+  uint16_t value = 0;
+};
+
+// The label operands of the lines pass 1 read, in source order, each with
+// the address of the opcode whose placeholders it fills in pass 2. A
+// compilation that reaches pass 2 placed each opcode at an address of its
+// own, so the image bounds how many there can be; any beyond come with a
+// message.
+struct LabelOperandEntry {
+  int32_t line = 0;
+  uint16_t opcodeAddress = 0;
+  TokenText operand;  // "@" and the name
+};
+constexpr int LabelOperandSlots = RomSize;
+
+// What one source line emitted: bytes went to the image from address on, as
+// the location counter counted them. A line that emitted nothing has the
+// address the counter stood at after it (a label's, an origin's).
+struct LineSpan {
+  uint16_t address = 0;
+  int32_t bytes = 0;
+};
+
+// The output step's outcome when it could not create, write or close one of
+// its files: which one, and the system's reason.
+struct OutputOutcome {
+  bool failed = false;
+  std::string file;
+  std::string reason;
+};
+
+struct Compilation {
+  LineTokens Tokens;  // the line pass 1 is on
+
+  // Entries from 1; entry 0 is unused.
+  LabelEntry LabelTable[LabelSlots + 1];
+  ConstantEntry ConstantTable[ConstantSlots + 1];
+  VariableEntry VariableTable[VariableSlots + 1];
+  uint16_t LabelCount = 0;
+  uint16_t ConstantCount = 0;
+  uint16_t VariableCount = 0;
+  NameIndex ConstantIndex;  // by the full token text, kept by pass 1
+  NameIndex LabelIndex;     // made from LabelTable when pass 2 starts
+
+  LabelOperandEntry LabelOperands[LabelOperandSlots];
+  int32_t LabelOperandCount = 0;
+
+  uint8_t RomImage[RomSize] = {};
+  uint8_t RomUsage[RomSize] = {};  // UsageFree, UsageUsed, UsageLabelOpcode
+  uint16_t LocationCounter = 0;
+  std::string MessageList[MessageSlots + 1];  // slots 1 to 44
+  uint8_t MessageCount = 0;
+
+  // The line pass 1 is handling.
+  bool LineRecognised = false;
+  std::string LinePrefix;  // the line number as text, no leading blanks
+  // The line whose number LinePrefix still has to be written for, or 0: the
+  // prefix is only made when a message needs it.
+  int32_t PendingPrefixLine = 0;
+
+  // The last non-blank line of the source, the last line pass 1 reads.
+  int32_t CompiledLineCount = 0;
+  OutputOutcome Output;
+
+  // Entry n for line n, from 1 to CompiledLineCount; lines pass 1 did not
+  // reach emitted nothing.
+  std::vector<LineSpan> Lines;
+  // The line whose byte was placed at each address, 0 for none.
+  uint16_t AddressLine[RomSize] = {};
+  // The line now emitting, 0 outside pass 1; and the bytes it emitted so far.
+  int32_t EmittingLine = 0;
+  int32_t EmittedBytes = 0;
+};
+
+// The compilation the passes are working on.
+extern Compilation* Compiling;
+
+// What line emitted; an empty span for a line outside the map.
+LineSpan LineEmitted(const Compilation& compilation, int32_t line);
+// The line that emitted the byte at address, or 0 when none did (pass 2's
+// address bytes belong to the line of their opcode).
+int32_t LineAtAddress(const Compilation& compilation, uint16_t address);

@@ -1,0 +1,12 @@
+// The Compile menu and the Information dialog that sums up the last
+// compilation and the expanded memory.
+#pragma once
+
+#include "assembler/compilation.h"
+
+// The editor's last compilation, which the assembler screen and the
+// Information dialog show.
+extern Compilation EditorCompilation;
+
+void CompileMenu();
+void InformationDialog();
