@@ -49,6 +49,7 @@ constexpr int LabelOperandSlots = RomSize;
 struct LineSpan {
   uint16_t address = 0;
   int32_t bytes = 0;
+  bool instruction = false;  // the bytes are one CPU instruction, not data
 };
 
 // The output step's outcome when it could not create, write or close one of
@@ -78,8 +79,12 @@ struct Compilation {
   uint8_t RomImage[RomSize] = {};
   uint8_t RomUsage[RomSize] = {};  // UsageFree, UsageUsed, UsageLabelOpcode
   uint16_t LocationCounter = 0;
-  std::string MessageList[MessageSlots + 1];  // slots 1 to 44
+  std::string MessageList[MessageSlots + 1];  // slots 1 to 44, as the pane shows them
   uint8_t MessageCount = 0;
+  // Beside each message: its whole text, which the pane may cut, and the
+  // source line it belongs to (0 for a message of no one line).
+  std::string MessageWhole[MessageSlots + 1];
+  int32_t MessageLine[MessageSlots + 1] = {};
 
   // The line pass 1 is handling.
   bool LineRecognised = false;

@@ -308,6 +308,16 @@ void ClearSymbolTables() {
   ClearNameIndex(Compiling->ConstantIndex);
 }
 
+namespace {
+
+// A line that emitted bytes for a mnemonic; a blank or comment line leaves
+// the last line's tokens, but emits nothing.
+bool EmittedAnInstruction(const Compilation& compilation) {
+  return compilation.EmittedBytes != 0 && compilation.Tokens.Table[1].kind == CodeOpcode;
+}
+
+}  // namespace
+
 // Each line's span: where the counter stood when it ended, less what it
 // emitted.
 void RunPass1(WorkReport& report) {
@@ -325,7 +335,7 @@ void RunPass1(WorkReport& report) {
     HandleLine(number);
     compilation.Lines[static_cast<size_t>(number)] = {
         static_cast<uint16_t>(compilation.LocationCounter - compilation.EmittedBytes),
-        compilation.EmittedBytes};
+        compilation.EmittedBytes, EmittedAnInstruction(compilation)};
     lastHandled = number;
   }
   compilation.EmittingLine = 0;

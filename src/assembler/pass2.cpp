@@ -32,7 +32,8 @@ void IndexLabels() {
 void FillLabelAddress(uint16_t opcodeAddress, std::string_view name, int32_t line) {
   uint16_t entry = LabelSlot(name);
   if (entry == 0) {
-    AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + ": Label name not found.");
+    AddMessageOfLine(line,
+                     WordToText(static_cast<uint16_t>(line), 4, ' ') + ": Label name not found.");
     return;
   }
   uint16_t address = Compiling->LabelTable[entry].address;
