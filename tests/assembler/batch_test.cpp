@@ -335,14 +335,17 @@ TEST_F(BatchAssembler, ListingOnlyWithoutMessages) {
   run = Assemble("-l L");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadText(directory_ / "L.LST"), "old");
-  WriteSource("L.ASM", "  callz 0200h\n  .db 01h,02h,03h,04h,05h\n\n");
+  WriteSource("L.ASM", "  callz 0200h\n  .db 01h,02h,03h,04h,05h\n  retz\nL:\n\n");
   run = Assemble("--bin -l L");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadText(directory_ / "L.LST"),
             "; Listing of L.ASM, compiled as subroutine\n"
             "    1  0000h  CC 00 02     24/12    callz 0200h\n"
             "    2  0003h  01 02 03 04           .db 01h,02h,03h,04h,05h\n"
-            "       0007h  05\n");
+            "       0007h  05\n"
+            "    3  0008h  C8            20/8    retz\n"
+            "    4" +
+                std::string(29, ' ') + "L:\n");
 }
 
 }  // namespace
