@@ -10,7 +10,6 @@
 #include "assembler/listing.h"
 #include "assembler/rom_map.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "state/session.h"
 #include "store/source_file.h"
 
@@ -117,11 +116,8 @@ constinit Compilation BatchCompilation;
 // only once complete.
 bool WriteListing(bool gamePak) {
   std::string path = BaseName + ".LST";
-  std::string text = ListingText(BatchCompilation, SourcePath, gamePak);
   std::string error;
-  AtomicOutput output;
-  if (AtomicOpen(output, path, error) && AtomicWrite(output, text.data(), text.size(), error) &&
-      AtomicCommit(output, error, false))
+  if (WriteListing(BatchCompilation, path, SourcePath, gamePak, error))
     return true;
   PrintFailure("cannot write " + path + ": " + error);
   return false;

@@ -7,6 +7,7 @@
 
 #include "assembler/compiled_lines.h"
 #include "assembler/line_figures.h"
+#include "platform/files.h"
 #include "store/line_store.h"
 
 namespace {
@@ -17,6 +18,19 @@ constexpr size_t NumberWidth = 5;
 constexpr size_t BytesWidth = 3 * BytesPerRow - 1;
 constexpr size_t CyclesWidth = 5;
 constexpr size_t TextColumn = NumberWidth + 2 + 5 + 2 + BytesWidth + 2 + CyclesWidth + 2;
+
+// The file the rows go to: written through its own buffer, so even the
+// listing of the longest source is never held whole.
+struct ListingFile {
+  AtomicOutput output;
+  std::string error;
+  bool failed = false;
+
+  void Write(const char* bytes, size_t count) {
+    if (!failed && !AtomicWrite(output, bytes, count, error))
+      failed = true;
+  }
+};
 
 // Rows are put together in a buffer of their own and added to the text in
 // one piece: the listing of a long source has tens of thousands of them.
@@ -71,11 +85,11 @@ struct Row {
     chars[size++] = '/';
     RightAligned(cycles.notTaken, notTakenWidth);
   }
-  void AddTo(std::string& out) {
+  void AddTo(ListingFile& file) {
     while (size > 0 && chars[size - 1] == ' ')
       --size;
     chars[size++] = '\n';
-    out.append(chars, size);
+    file.Write(chars, size);
     size = 0;
   }
 };
@@ -85,7 +99,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-void AppendLine(std::string& out, const Compilation& compilation, int32_t number) {
+void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number) {
   std::string_view text = WithoutTrailingBlanks(CompiledLines.text(number));
   LineSpan span = LineEmitted(compilation, number);
   Row row;
@@ -120,12 +134,21 @@ void AppendLine(std::string& out, const Compilation& compilation, int32_t number
 
 }  // namespace
 
-std::string ListingText(const Compilation& compilation, std::string_view sourceName, bool gamePak) {
-  std::string out = "; Listing of ";
-  out += sourceName;
-  out += gamePak ? ", compiled as GamePak\n" : ", compiled as subroutine\n";
-  out.reserve(out.size() + static_cast<size_t>(compilation.CompiledLineCount) * (TextColumn + 24));
-  for (int32_t number = 1; number <= compilation.CompiledLineCount; ++number)
-    AppendLine(out, compilation, number);
-  return out;
+bool WriteListing(const Compilation& compilation, const std::string& path,
+                  std::string_view sourceName, bool gamePak, std::string& error) {
+  ListingFile file;
+  if (!AtomicOpen(file.output, path, file.error)) {
+    error = file.error;
+    return false;
+  }
+  std::string header = "; Listing of " + std::string(sourceName) +
+                       (gamePak ? ", compiled as GamePak\n" : ", compiled as subroutine\n");
+  file.Write(header.data(), header.size());
+  for (int32_t number = 1; number <= compilation.CompiledLineCount && !file.failed; ++number)
+    WriteLine(file, compilation, number);
+  if (!file.failed && AtomicCommit(file.output, file.error, false))
+    return true;
+  AtomicAbandon(file.output);
+  error = file.error;
+  return false;
 }

@@ -9,5 +9,8 @@
 
 #include "assembler/compilation.h"
 
-// The listing of a compilation that has just run from CompiledLines.
-std::string ListingText(const Compilation& compilation, std::string_view sourceName, bool gamePak);
+// Writes the listing of a compilation that has just run from CompiledLines
+// to path, as the outputs are written: under its name only once complete.
+// False with the system's reason in error when it could not.
+bool WriteListing(const Compilation& compilation, const std::string& path,
+                  std::string_view sourceName, bool gamePak, std::string& error);
