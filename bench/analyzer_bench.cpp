@@ -76,12 +76,13 @@ void BM_TokenizeLine(benchmark::State& state) {
     std::memcpy(analyses[i].wordNumbers.data(), ColumnWordNumber, sizeof ColumnWordNumber);
     analyses[i].lastCodedColumn = LastCodedColumn;
   }
+  LineTokens tokens;
   for (auto _ : state) {
     for (size_t i = 0; i < lines.size(); ++i) {
       std::memcpy(ColumnCode, analyses[i].codes.data(), sizeof ColumnCode);
       std::memcpy(ColumnWordNumber, analyses[i].wordNumbers.data(), sizeof ColumnWordNumber);
       LastCodedColumn = analyses[i].lastCodedColumn;
-      benchmark::DoNotOptimize(TokenizeLine(lines[i]));
+      benchmark::DoNotOptimize(TokenizeLine(lines[i], tokens));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));

@@ -68,7 +68,7 @@ struct LoadedSource {
 
 // The compilation every benchmark runs, as the editor's, in static storage;
 // the batch assembler's and the steps' report, which nobody watches.
-constinit Compilation Compiled;
+Compilation Compiled;
 SilentReport Silent;
 
 void CompileLargestSource(benchmark::State& state, bool gamePak) {

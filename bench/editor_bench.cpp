@@ -1,11 +1,13 @@
 // The editor's heaviest keys: Enter and Ctrl+Y on line 1 of a full 256-page
-// store move every line, and a coloured redraw of a 50-row window.
+// store move every line, as do undo and redo of that Ctrl+Y, and a coloured
+// redraw of a 50-row window.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "editor/edit_keys.h"
 #include "editor/edit_window.h"
+#include "editor/undo_history.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "shell/settings.h"
@@ -26,6 +28,7 @@ void MakeFullStore(uint8_t rows) {
   SetScreenRows(rows);
   AllocateStore(FullStorePages);
   ClearStore();
+  ForgetHistory();
   for (int i = 0; i < ColourEntries; ++i)
     ColourTable[i] = static_cast<uint8_t>(0x10 + i);
 }
@@ -66,6 +69,35 @@ void BM_CtrlYOnLineOne(benchmark::State& state) {
   ReleaseStore();
 }
 BENCHMARK(BM_CtrlYOnLineOne)->Unit(benchmark::kMillisecond);
+
+// Undo opens the closed line again and redo closes it: each moves every line.
+void BM_UndoOfCtrlYOnLineOne(benchmark::State& state) {
+  MakeFullStore(25);
+  WriteLine(1, MakeLine("start:  ld A,[FF44h]  ; wait for the line"));
+  Press(KeyCtrlY);
+  for (auto _ : state) {
+    Press(KeyAltU);
+    state.PauseTiming();
+    Press(KeyAltE);
+    state.ResumeTiming();
+  }
+  ReleaseStore();
+}
+BENCHMARK(BM_UndoOfCtrlYOnLineOne)->Unit(benchmark::kMillisecond);
+
+void BM_RedoOfCtrlYOnLineOne(benchmark::State& state) {
+  MakeFullStore(25);
+  WriteLine(1, MakeLine("start:  ld A,[FF44h]  ; wait for the line"));
+  Press(KeyCtrlY);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Press(KeyAltU);
+    state.ResumeTiming();
+    Press(KeyAltE);
+  }
+  ReleaseStore();
+}
+BENCHMARK(BM_RedoOfCtrlYOnLineOne)->Unit(benchmark::kMillisecond);
 
 void BM_ColouredRedrawAt50Rows(benchmark::State& state) {
   MakeFullStore(50);

@@ -1,4 +1,5 @@
-# Installation of the programs, the help file and the manual pages; the
+# Installation of the programs, the help file, the manual pages and the
+# guide; the
 # help file beside the built programs; the checks of the documentation.
 include(GNUInstallDirs)
 
@@ -21,6 +22,8 @@ target_compile_definitions(torvelix_menus PRIVATE
   TORVELIX_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/torvelix"
   TORVELIX_DATA_FROM_PROGRAM="${TORVELIX_DATA_FROM_PROGRAM}")
 install(FILES ${TORVELIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages point to the guide at this place.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelix)
 
 # A program started from the build tree finds its help beside itself.
 add_custom_target(torvelix_help_file ALL
@@ -35,6 +38,9 @@ if(TORVELIX_TESTS)
   add_test(NAME man_pages_render_cleanly
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/man_pages_test.sh ${TORVELIX_MAN_PAGES})
   set_tests_properties(man_pages_render_cleanly PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME man_page_examples_run_as_written
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/man_examples_test.sh
+            $<TARGET_FILE_DIR:torvelix-asm> ${PROJECT_SOURCE_DIR})
   add_test(NAME install_puts_every_file_in_place
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/install_test.sh ${CMAKE_BINARY_DIR})
 endif()

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
-jobs=$(nproc)
+# JOBS=n sets the parallel build and test jobs; all cores by default.
+jobs=${JOBS:-$(nproc)}
 status=0
 check_format() {
   if ! find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
@@ -23,8 +24,24 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
 }
 
+# The normal build's suite once more with a longer scratch directory: no
+# test may depend on where the system keeps temporary files, and none may
+# leave a file there.
+run_with_long_scratch_directory() {
+  local scratch=/tmp/a-much-longer-scratch-directory
+  mkdir -p "$scratch"
+  (cd build-test && TMPDIR=$scratch ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+  if [ -n "$(ls -A "$scratch")" ]; then
+    echo "Tests left files behind in $scratch:" >&2
+    ls -A "$scratch" >&2
+    status=1
+  fi
+  rm -rf "$scratch"
+}
+
 check_format
 run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIX_BENCH=ON -DTORVELIX_WERROR=ON
+run_with_long_scratch_directory
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORVELIX_SANITIZE=ON -DTORVELIX_WERROR=ON

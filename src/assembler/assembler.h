@@ -18,15 +18,6 @@ inline bool IsSameName(const std::string& stored, std::string_view name) {
          std::string_view(stored) == name;
 }
 
-// The passes below work on Compiling.
-
-// Forgets the line number that messages of the line are prefixed with.
-void ResetLinePrefix();
-// Adds LinePrefix + text to the message list.
-void AddLineMessage(std::string_view text);
-// ": Too many stuff on line." when the line has more tokens than limit.
-void CheckTokenLimit(int limit);
-
 // Runs a whole compilation in GamePak mode (.GB) or subroutine mode (.BIN)
 // into compilation, which it leaves as Compiling. Its steps report to
 // report: the status texts, and for each pass over the lines its title, the
@@ -41,6 +32,15 @@ std::string LineCountText(int32_t reached, int32_t lineCount);
 constexpr std::string_view ShortJumpTitle = "Optimizing for short jumps...";
 // Empties everything a compilation holds and makes it Compiling.
 void ClearCompilation(Compilation& compilation);
+
+// The passes below work on Compiling.
+
+// Forgets the line number that messages of the line are prefixed with.
+void ResetLinePrefix();
+// Adds LinePrefix + text to the message list.
+void AddLineMessage(std::string_view text);
+// ": Too many stuff on line." when the line has more tokens than limit.
+void CheckTokenLimit(int limit);
 
 // Empties the three symbol tables and the label operands.
 void ClearSymbolTables();

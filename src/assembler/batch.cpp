@@ -16,13 +16,14 @@
 namespace {
 
 constexpr std::string_view UsageText =
-    "usage: torvelix-asm [--bin] [-v] [-l] NAME\n"
+    "usage: torvelix-asm [--bin] [-v] [-l] [--] NAME\n"
     "Assembles NAME.ASM (NAME given without .ASM) into NAME.GB, a 32 KB\n"
     "GamePak image, exactly as the editor's Compile menu does, and NAME.sym,\n"
     "the labels' addresses for an emulator's debugger.\n"
     "  --bin   compile as subroutine: NAME.BIN, the raw code from 0000h\n"
     "  -v      print the compilation's status texts and how full the image is\n"
     "  -l      also write NAME.LST, each line with its address, bytes and cycles\n"
+    "  --      take the next argument as NAME even if it begins with a dash\n"
     "  --help  print this text\n"
     "Messages go to stderr, one a line. Exit status: 0 the files were written,\n"
     "1 the source has messages, 2 a wrong command line or a file error.\n";
@@ -110,7 +111,7 @@ bool ReadWholeSource(std::string_view name) {
 
 // Kept in static storage, so a short source touches little more memory
 // than its own image.
-constinit Compilation BatchCompilation;
+Compilation BatchCompilation;
 
 // The listing is written like the image, beside it and under its name
 // only once complete.

@@ -137,19 +137,6 @@ bool ReadFile() {
   }
 }
 
-bool IsBlankLine(int32_t number) {
-  std::string_view text = BatchLineText(number);
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
-// Looked for from the end, over the source's own lines only.
-int32_t LastNonBlankLine() {
-  int32_t number = LoadReport.linesLoaded;
-  while (number > 1 && IsBlankLine(number))
-    --number;
-  return number;
-}
-
 }  // namespace
 
 bool ReadBatchSource() {
@@ -162,7 +149,8 @@ bool ReadBatchSource() {
     return false;
   }
   FindLines();
-  Source.lastUsed = LastNonBlankLine();
+  // Looked for from the end, over the source's own lines only.
+  Source.lastUsed = LastNonBlankLine(LoadReport.linesLoaded, BatchLineText);
   return true;
 }
 

@@ -48,7 +48,7 @@ constexpr int LabelOperandSlots = RomSize;
 // address the counter stood at after it (a label's, an origin's).
 struct LineSpan {
   uint16_t address = 0;
-  int32_t bytes = 0;
+  uint16_t bytes = 0;        // a line stops emitting at the end of the image
   bool instruction = false;  // the bytes are one CPU instruction, not data
 };
 
@@ -60,6 +60,10 @@ struct OutputOutcome {
   std::string reason;
 };
 
+// Made value-initialised (in static storage, by make_unique or as
+// Compilation{}), a compilation starts empty; the constructor leaves the
+// image and address tables to that zeroing, so that the pages of a static
+// one are not touched before a compilation needs them.
 struct Compilation {
   LineTokens Tokens;  // the line pass 1 is on
 
@@ -73,11 +77,12 @@ struct Compilation {
   NameIndex ConstantIndex;  // by the full token text, kept by pass 1
   NameIndex LabelIndex;     // made from LabelTable when pass 2 starts
 
-  LabelOperandEntry LabelOperands[LabelOperandSlots];
-  int32_t LabelOperandCount = 0;
+  // Room for LabelOperandSlots is taken once: a short source touches little
+  // of it.
+  std::vector<LabelOperandEntry> LabelOperands;
 
-  uint8_t RomImage[RomSize] = {};
-  uint8_t RomUsage[RomSize] = {};  // UsageFree, UsageUsed, UsageLabelOpcode
+  uint8_t RomImage[RomSize];
+  uint8_t RomUsage[RomSize];  // UsageFree, UsageUsed, UsageLabelOpcode
   uint16_t LocationCounter = 0;
   std::string MessageList[MessageSlots + 1];  // slots 1 to 44, as the pane shows them
   uint8_t MessageCount = 0;
@@ -101,10 +106,11 @@ struct Compilation {
   // reach emitted nothing.
   std::vector<LineSpan> Lines;
   // The line whose byte was placed at each address, 0 for none.
-  uint16_t AddressLine[RomSize] = {};
-  // The line now emitting, 0 outside pass 1; and the bytes it emitted so far.
+  uint16_t AddressLine[RomSize];
+  // The line now emitting, 0 outside pass 1, and where its bytes began; an
+  // origin moves that to where the next byte goes.
   int32_t EmittingLine = 0;
-  int32_t EmittedBytes = 0;
+  uint16_t LineStart = 0;
 };
 
 // The compilation the passes are working on.

@@ -17,10 +17,8 @@ void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance) {
     if (compilation.EmittingLine != 0)
       compilation.AddressLine[address] = static_cast<uint16_t>(compilation.EmittingLine);
   }
-  if (advance) {
+  if (advance)
     ++compilation.LocationCounter;
-    ++compilation.EmittedBytes;
-  }
 }
 
 void AddMessage(std::string_view text) {

@@ -8,7 +8,7 @@
 // cut to 12.
 std::string IncludeFileName(std::string_view stringToken);
 
-// Looks for the file as written, relative to the current directory, then
+// Looks for the file as written, relative to the source's directory, then
 // for a case-insensitive match of its name in its directory. Returns true
 // with the path found when it names a regular file.
 bool FindIncludeFile(const std::string& name, std::string& path);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assembler/assembler.h"
 #include "assembler/compiled_lines.h"
@@ -110,6 +111,7 @@ void SetOrigin() {
   } else {
     AddLineMessage(": Word or Byte expected.");
   }
+  Compiling->LineStart = Compiling->LocationCounter;
 }
 
 // Data lists alternate items and commas from entry 2 on.
@@ -223,10 +225,10 @@ bool HandleDirective() {
 // location counter as it is now.
 void RecordLabelOperand(int32_t number) {
   const Token* operand = LabelOperand();
-  if (operand == nullptr || Compiling->LabelOperandCount == LabelOperandSlots)
+  std::vector<LabelOperandEntry>& operands = Compiling->LabelOperands;
+  if (operand == nullptr || operands.size() == LabelOperandSlots)
     return;
-  Compiling->LabelOperands[Compiling->LabelOperandCount++] = {number, Compiling->LocationCounter,
-                                                              operand->text};
+  operands.push_back({number, Compiling->LocationCounter, operand->text});
 }
 
 void WritePendingPrefix() {
@@ -237,29 +239,30 @@ void WritePendingPrefix() {
 }
 
 void HandleLine(int32_t number) {
-  Compiling->LineRecognised = false;
+  Compilation& compilation = *Compiling;
+  compilation.LineRecognised = false;
   std::string_view text = CompiledLines.text(number);
-  Compiling->PendingPrefixLine = number;
+  compilation.PendingPrefixLine = number;
   // Blank and comment lines are most of a source and hold nothing to do;
   // the next line's tokenizing clears what the table still holds.
   if (HoldsNoTokens(text))
     return;
   SourceLine line = MakeLine(text);
   AnalyzeLine(line);
-  TokenizeLine(line, Compiling->Tokens);
+  TokenizeLine(line, compilation.Tokens);
   RecordLabelOperand(number);
   // A line whose only word is unrecognised has no counted token, yet it is
   // no blank line.
-  if (Compiling->Tokens.Count == 0 && Compiling->Tokens.Table[1].kind == KindEmpty)
-    Compiling->LineRecognised = true;
-  if (Compiling->Tokens.Overflow)
+  if (compilation.Tokens.Count == 0 && compilation.Tokens.Table[1].kind == KindEmpty)
+    compilation.LineRecognised = true;
+  if (compilation.Tokens.Overflow)
     AddLineMessage(": Too many stuff on line.");
-  if (Compiling->Tokens.Table[1].kind == CodeLabelDefinition) {
+  if (compilation.Tokens.Table[1].kind == CodeLabelDefinition) {
     DefineLabel();
   } else if (!HandleDirective()) {
     HandleInstruction();
   }
-  if (!Compiling->LineRecognised)
+  if (!compilation.LineRecognised)
     AddLineMessage(": No code found/error.");
 }
 
@@ -304,7 +307,8 @@ void ClearSymbolTables() {
   Compiling->LabelCount = 0;
   Compiling->ConstantCount = 0;
   Compiling->VariableCount = 0;
-  Compiling->LabelOperandCount = 0;
+  Compiling->LabelOperands.clear();
+  Compiling->LabelOperands.reserve(LabelOperandSlots);
   ClearNameIndex(Compiling->ConstantIndex);
 }
 
@@ -312,14 +316,14 @@ namespace {
 
 // A line that emitted bytes for a mnemonic; a blank or comment line leaves
 // the last line's tokens, but emits nothing.
-bool EmittedAnInstruction(const Compilation& compilation) {
-  return compilation.EmittedBytes != 0 && compilation.Tokens.Table[1].kind == CodeOpcode;
+bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
+  return bytes != 0 && compilation.Tokens.Table[1].kind == CodeOpcode;
 }
 
 }  // namespace
 
-// Each line's span: where the counter stood when it ended, less what it
-// emitted.
+// Each line's span: from where its bytes began to where the counter stands
+// after it.
 void RunPass1(WorkReport& report) {
   Compilation& compilation = *Compiling;
   report.Begin("Compiling...", compilation.CompiledLineCount);
@@ -331,11 +335,11 @@ void RunPass1(WorkReport& report) {
     if (number % ProgressInterval == 0)
       report.Progress(number);
     compilation.EmittingLine = number;
-    compilation.EmittedBytes = 0;
+    compilation.LineStart = compilation.LocationCounter;
     HandleLine(number);
-    compilation.Lines[static_cast<size_t>(number)] = {
-        static_cast<uint16_t>(compilation.LocationCounter - compilation.EmittedBytes),
-        compilation.EmittedBytes, EmittedAnInstruction(compilation)};
+    auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
+    compilation.Lines[static_cast<size_t>(number)] = {compilation.LineStart, bytes,
+                                                      EmittedAnInstruction(compilation, bytes)};
     lastHandled = number;
   }
   compilation.EmittingLine = 0;

@@ -58,8 +58,7 @@ void ResolveLabels(WorkReport& report) {
   report.Begin("Compiling labels,jumps and calls...", compilation.CompiledLineCount);
   IndexLabels();
   int32_t lineCounter = 0;
-  for (int32_t taken = 0; taken < compilation.LabelOperandCount; ++taken) {
-    const LabelOperandEntry& entry = compilation.LabelOperands[taken];
+  for (const LabelOperandEntry& entry : compilation.LabelOperands) {
     ReportProgressThrough(report, lineCounter, entry.line);
     lineCounter = entry.line;
     FillLabelAddress(entry.opcodeAddress, ReferencedName(entry.operand), entry.line);

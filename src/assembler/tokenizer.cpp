@@ -80,6 +80,14 @@ struct TokenWriter {
     return first + width;
   }
 
+  // A literal of the shape that ShapeCode names; a high address has its
+  // own code but an address's shape.
+  template <uint8_t ShapeCode>
+  int AddLiteral(int first, uint8_t code) {
+    constexpr LiteralShape Shape = ShapeOf(ShapeCode);
+    return AddFixed(first, Shape.Width(), code, LiteralValue(Shape, Columns(first, 1).data()));
+  }
+
   // The bit number sits in the entry after the operand without being
   // counted; a following token overwrites it.
   void AddBitNumber(uint8_t value) {
@@ -166,25 +174,25 @@ int TokenizeLine(const SourceLine& text, LineTokens& tokens) {
         break;
       case CodeAddress:
       case CodeHighAddress:
-        column = writer.AddFixed(column, 7, code, ParseHexWord(writer.Columns(column + 1, 4)));
+        column = writer.AddLiteral<CodeAddress>(column, code);
         break;
       case CodeHexByte:
-        column = writer.AddFixed(column, 3, code, ParseHexByte(writer.Columns(column, 2)));
+        column = writer.AddLiteral<CodeHexByte>(column, code);
         break;
       case CodeDecByte:
-        column = writer.AddFixed(column, 4, code, ParseDecByte(writer.Columns(column, 3)));
+        column = writer.AddLiteral<CodeDecByte>(column, code);
         break;
       case CodeBinByte:
-        column = writer.AddFixed(column, 9, code, ParseBinByte(writer.Columns(column, 8)));
+        column = writer.AddLiteral<CodeBinByte>(column, code);
         break;
       case CodeHexWord:
-        column = writer.AddFixed(column, 5, code, ParseHexWord(writer.Columns(column, 4)));
+        column = writer.AddLiteral<CodeHexWord>(column, code);
         break;
       case CodeDecWord:
-        column = writer.AddFixed(column, 6, code, ParseDecWord(writer.Columns(column, 5)));
+        column = writer.AddLiteral<CodeDecWord>(column, code);
         break;
       case CodeBinWord:
-        column = writer.AddFixed(column, 17, code, ParseBinWord(writer.Columns(column, 16)));
+        column = writer.AddLiteral<CodeBinWord>(column, code);
         break;
       case CodeString:
       case CodeOpcode:

@@ -255,36 +255,36 @@ struct ShapeMatch {
   bool Found() const { return syntaxClass != ClassError; }
 };
 
-ShapeMatch HexByte(const char* s) {
-  if (AllOf(s, 2, IsHexDigit) && s[2] == 'h')
-    return {ClassValue, CodeHexByte};
+// The shape's characters are constants, so each check below is one compare.
+bool MatchesText(const char* s, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (s[i] != text[i])
+      return false;
+  return true;
+}
+
+template <uint8_t Code>
+bool MatchesLiteral(const char* s) {
+  constexpr LiteralShape Shape = ShapeOf(Code);
+  constexpr int Digits = Shape.DigitOffset();
+  constexpr auto IsDigit = Shape.base == 16   ? IsHexDigit
+                           : Shape.base == 10 ? IsDecimalDigit
+                                              : IsBinaryDigit;
+  if (!MatchesText(s, Shape.opening) || !AllOf(s + Digits, Shape.digits, IsDigit) ||
+      !MatchesText(s + Digits + Shape.digits, Shape.closing))
+    return false;
+  if constexpr (Shape.base == 10)
+    return ParseDecimalUpTo({s + Digits, Shape.digits}, INT32_MAX) <= Shape.largest;
+  return true;
+}
+
+template <uint8_t Code>
+ShapeMatch Literal(const char* s) {
+  if (MatchesLiteral<Code>(s))
+    return {ClassValue, Code};
   return {};
 }
-ShapeMatch DecByte(const char* s) {
-  if (AllOf(s, 3, IsDecimalDigit) && s[3] == 'd' && ParseDecWord({s, 3}) <= 255)
-    return {ClassValue, CodeDecByte};
-  return {};
-}
-ShapeMatch BinByte(const char* s) {
-  if (AllOf(s, 8, IsBinaryDigit) && s[8] == 'b')
-    return {ClassValue, CodeBinByte};
-  return {};
-}
-ShapeMatch HexWord(const char* s) {
-  if (AllOf(s, 4, IsHexDigit) && s[4] == 'h')
-    return {ClassValue, CodeHexWord};
-  return {};
-}
-ShapeMatch DecWord(const char* s) {
-  if (AllOf(s, 5, IsDecimalDigit) && s[5] == 'd' && ParseDecLong({s, 5}) <= 65535)
-    return {ClassValue, CodeDecWord};
-  return {};
-}
-ShapeMatch BinWord(const char* s) {
-  if (AllOf(s, 16, IsBinaryDigit) && s[16] == 'b')
-    return {ClassValue, CodeBinWord};
-  return {};
-}
+
 ShapeMatch Register(const char* s) {
   int number = RegisterNumber(s[0]);
   if (number >= 0)
@@ -318,41 +318,43 @@ ShapeMatch BitOperand(const char* s) {
   return {};
 }
 ShapeMatch Address(const char* s) {
-  if (s[0] != '[' || !AllOf(s + 1, 4, IsHexDigit) || s[5] != 'h' || s[6] != ']')
+  if (!MatchesLiteral<CodeAddress>(s))
     return {};
   return {ClassAddress, std::string_view(s + 1, 2) == "FF" ? CodeHighAddress : CodeAddress};
 }
 
+constexpr int WidthOf(uint8_t code) {
+  return ShapeOf(code).Width();
+}
+
 // A shape needs a delimiter on both sides, so it covers a whole run and the
-// run's length picks the shapes to try. Where two shapes share a length they
-// are tried in the order of the shape table: hexadecimal byte (1), decimal
-// byte (2), binary byte (3), hexadecimal word (4), decimal word (5), binary
-// word (6), register (7), pair (8), indirect pair (9), bit operand (10),
-// address (11).
+// run's length picks the shapes to try. Two lengths have two shapes: a
+// hexadecimal byte goes before a bit operand, a decimal byte before an
+// indirect pair.
 ShapeMatch MatchShape(const char* s, int length) {
   switch (length) {
     case 1:
       return Register(s);
     case 2:
       return RegisterPair(s);
-    case 3:
-      if (ShapeMatch match = HexByte(s); match.Found())
+    case WidthOf(CodeHexByte):
+      if (ShapeMatch match = Literal<CodeHexByte>(s); match.Found())
         return match;
       return BitOperand(s);
-    case 4:
-      if (ShapeMatch match = DecByte(s); match.Found())
+    case WidthOf(CodeDecByte):
+      if (ShapeMatch match = Literal<CodeDecByte>(s); match.Found())
         return match;
       return IndirectPair(s);
-    case 5:
-      return HexWord(s);
-    case 6:
-      return DecWord(s);
-    case 7:
+    case WidthOf(CodeHexWord):
+      return Literal<CodeHexWord>(s);
+    case WidthOf(CodeDecWord):
+      return Literal<CodeDecWord>(s);
+    case WidthOf(CodeAddress):
       return Address(s);
-    case 9:
-      return BinByte(s);
-    case 17:
-      return BinWord(s);
+    case WidthOf(CodeBinByte):
+      return Literal<CodeBinByte>(s);
+    case WidthOf(CodeBinWord):
+      return Literal<CodeBinWord>(s);
     default:
       return {};
   }
@@ -372,8 +374,10 @@ void MarkFixedShapes(const WorkingCopy& line, const RunList& list) {
   }
 }
 
-// The six rules in order; each one that matches replaces what an earlier one
-// gave, so a word like "@x:" ends as a label reference.
+// A listed mnemonic or directive, a label definition (a final ':'), a label
+// reference (a leading '@'), a constant ('!') or a variable ('?'): each test
+// that matches replaces what an earlier one gave, so a word like "@x:" ends
+// as a label reference.
 void ClassifyWord(std::string_view word, int first) {
   ShapeMatch rule;
   const ListedWord* listed = FindListedWord(word);

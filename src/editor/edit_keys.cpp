@@ -4,7 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "editor/analyzer.h"
+#include "editor/block.h"
 #include "editor/edit_window.h"
+#include "editor/find.h"
+#include "editor/mouse.h"
+#include "editor/status_note.h"
+#include "editor/text_changes.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
@@ -21,10 +27,6 @@ constexpr char DoubleHorizontal = '\xCD';
 // Characters are typed only up to here; column 78 only receives shifted text.
 constexpr uint8_t LastTypingColumn = 77;
 constexpr int TabBlanks = 4;
-
-int32_t CurrentLine() {
-  return ScrollOffset + CursorRow;
-}
 
 uint8_t& At(SourceLine& text, int column) {
   return text[column - 1];
@@ -49,7 +51,7 @@ void DeleteAt(SourceLine& text, int column) {
 void DeleteUnderCursor() {
   SourceLine text = ReadLine(CurrentLine());
   DeleteAt(text, CursorColumn);
-  WriteLine(CurrentLine(), text);
+  ChangeLine(CurrentLine(), text);
 }
 
 void GoHome() {
@@ -57,11 +59,7 @@ void GoHome() {
 }
 
 void GoToLineEnd() {
-  SourceLine text = ReadLine(CurrentLine());
-  int column = LineWidth;
-  while (column >= 1 && At(text, column) == ' ')
-    --column;
-  CursorColumn = static_cast<uint8_t>(column + 1);
+  CursorColumn = static_cast<uint8_t>(LastTextColumn(ReadLine(CurrentLine())) + 1);
 }
 
 void MoveLeft() {
@@ -136,7 +134,7 @@ void GoTextEnd() {
 }
 
 void DeleteLine() {
-  CloseLine(CurrentLine());
+  RemoveLine(CurrentLine());
   CursorColumn = 1;
   DrawEditWindow();
 }
@@ -149,7 +147,7 @@ void DeleteForward() {
   if (CursorColumn > LastTypingColumn)
     return;
   if (CursorColumn == 1 && ReadLine(CurrentLine()) == BlankLine) {
-    CloseLine(CurrentLine());
+    RemoveLine(CurrentLine());
     DrawEditWindow();
     return;
   }
@@ -158,7 +156,7 @@ void DeleteForward() {
 
 void SplitLine() {
   int32_t line = CurrentLine();
-  if (!OpenLine(line))
+  if (!OpenLineAfter(line))
     return;
   SourceLine text = ReadLine(line);
   SourceLine rest = BlankLine;
@@ -166,8 +164,8 @@ void SplitLine() {
     std::copy(text.begin() + CursorColumn - 1, text.end(), rest.begin());
     std::fill(text.begin() + CursorColumn - 1, text.end(), ' ');
   }
-  WriteLine(line, text);
-  WriteLine(line + 1, rest);
+  ChangeLine(line, text);
+  ChangeLine(line + 1, rest);
   if (CursorRow < WindowHeight())
     ++CursorRow;
   else
@@ -189,7 +187,7 @@ void DeleteBackward() {
     --CursorRow;
   else
     --ScrollOffset;
-  CloseLine(CurrentLine());
+  RemoveLine(CurrentLine());
   DrawEditWindow();
 }
 
@@ -199,31 +197,95 @@ void InsertTab() {
     InsertAt(text, CursorColumn, ' ');
     ++CursorColumn;
   }
-  WriteLine(CurrentLine(), text);
+  ChangeLine(CurrentLine(), text);
 }
 
 void TypeCharacter(uint8_t character) {
-  if (CursorColumn > LastTypingColumn)
-    return;
-  if (SessionState.OverwriteMode == 1) {
-    WriteChar(CurrentLine(), CursorColumn, character);
-  } else {
-    SourceLine text = ReadLine(CurrentLine());
-    if (!RoomToInsert(text))
-      return;
-    InsertAt(text, CursorColumn, character);
-    WriteLine(CurrentLine(), text);
-  }
-  ++CursorColumn;
+  SourceLine text = ReadLine(CurrentLine());
+  if (PutTypedCharacter(text, character))
+    ChangeLine(CurrentLine(), text);
 }
 
 void HelpOnWord() {
-  if (ReadChar(CurrentLine(), CursorColumn) != ' ')
-    TopicSearch();
+  TopicSearch();
 }
 
 void HelpAgain() {
+  HelpKindTopic.clear();
   SessionState.HelpRequested = 1;
+}
+
+// The recorded place, kept within the store when the window has grown since.
+void GoToPlace(const CursorPlace& place) {
+  int32_t line = place.scroll + place.row;
+  CursorColumn = place.column;
+  CursorRow = std::min(place.row, WindowHeight());
+  ScrollOffset = std::min(line - CursorRow, LineCapacity - WindowHeight());
+  CursorRow = line - ScrollOffset;
+  DrawEditWindow();
+}
+
+void Undo() {
+  if (auto place = UndoStep())
+    GoToPlace(*place);
+}
+
+void Redo() {
+  if (auto place = RedoStep())
+    GoToPlace(*place);
+}
+
+// With a selection, these keys act on it; a paste does not replace it.
+void DeleteOrSelection(void (*deleteKey)()) {
+  if (HasSelection())
+    DeleteSelection();
+  else
+    deleteKey();
+}
+void DeleteForwardOrSelection() {
+  DeleteOrSelection(DeleteForward);
+}
+void DeleteBackwardOrSelection() {
+  DeleteOrSelection(DeleteBackward);
+}
+
+struct SelectingKey {
+  KeyCode key;
+  void (*move)();
+  SelectionKind kind;
+};
+
+constexpr SelectingKey SelectingKeys[] = {
+    {KeyShiftUp, MoveUp, SelectionKind::Lines},
+    {KeyShiftDown, MoveDown, SelectionKind::Lines},
+    {KeyShiftPgUp, PageUp, SelectionKind::Lines},
+    {KeyShiftPgDn, PageDown, SelectionKind::Lines},
+    {KeyShiftLeft, MoveLeft, SelectionKind::Characters},
+    {KeyShiftRight, MoveRight, SelectionKind::Characters},
+    {KeyShiftHome, GoHome, SelectionKind::Characters},
+    {KeyShiftEnd, GoToLineEnd, SelectionKind::Characters},
+};
+
+// Keys that act on the selection rather than end it; the mouse ends it
+// itself on a press.
+constexpr KeyCode SelectionKeepers[] = {KeyCtrlC,  KeyCtrlInsert, KeyCtrlX, KeyShiftDelete,
+                                        KeyDelete, KeyBackspace,  KeyMouse};
+
+bool RunSelectingKey(const KeyCode& key) {
+  for (const SelectingKey& selecting : SelectingKeys) {
+    if (selecting.key == key) {
+      ExtendSelection(selecting.kind);
+      selecting.move();
+      DrawEditWindow();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KeepsSelection(const KeyCode& key) {
+  return std::find(std::begin(SelectionKeepers), std::end(SelectionKeepers), key) !=
+         std::end(SelectionKeepers);
 }
 
 struct KeyBinding {
@@ -246,15 +308,33 @@ constexpr KeyBinding KeyTable[] = {
     {KeyCtrlPgDn, GoTextEnd},
     {KeyCtrlY, DeleteLine},
     {KeyInsert, ToggleOverwrite},
-    {KeyDelete, DeleteForward},
+    {KeyDelete, DeleteForwardOrSelection},
     {KeyEnter, SplitLine},
-    {KeyBackspace, DeleteBackward},
+    {KeyBackspace, DeleteBackwardOrSelection},
     {KeyTab, InsertTab},
     {KeyCtrlF1, HelpOnWord},
     {KeyAltF1, HelpAgain},
+    {KeyAltBackspace, Undo},
+    {KeyAltU, Undo},
+    {KeyAltE, Redo},
+    {KeyCtrlC, CopySelection},
+    {KeyCtrlInsert, CopySelection},
+    {KeyCtrlX, CutSelection},
+    {KeyShiftDelete, CutSelection},
+    {KeyCtrlV, PasteClipboard},
+    {KeyShiftInsert, PasteClipboard},
+    {KeyPastedText, PasteFromTerminal},
+    {KeyCtrlF, FindDialog},
+    {KeyCtrlL, FindAgain},
+    {KeyCtrlR, ReplaceDialog},
+    {KeyMouse, MouseKey},
 };
 
 void DispatchKey(const KeyCode& key) {
+  if (RunSelectingKey(key))
+    return;
+  if (!KeepsSelection(key))
+    EndSelection();
   for (const KeyBinding& binding : KeyTable) {
     if (binding.key == key) {
       binding.handler();
@@ -278,14 +358,41 @@ int WordEnd(const SourceLine& text, int column) {
   return column - 1;
 }
 
+// The help topic on each kind of word the analyzer tells apart.
+struct KindTopic {
+  uint8_t syntaxClass;
+  const char* topic;
+};
+constexpr KindTopic KindTopics[] = {
+    {ClassComment, "comments"},   {ClassString, "strings"},     {ClassValue, "literals"},
+    {ClassRegister, "registers"}, {ClassAddress, "addresses"},  {ClassLabel, "labels"},
+    {ClassConstant, "constants"}, {ClassVariable, "variables"}, {ClassSeparator, "syntax"},
+};
+
+std::string TopicOfKind(uint8_t syntaxClass) {
+  for (const KindTopic& kind : KindTopics)
+    if (kind.syntaxClass == syntaxClass)
+      return kind.topic;
+  return {};
+}
+
 bool InsidePage(int x1, int y1, int x2, int y2) {
   return x1 >= 1 && x1 <= x2 && x2 <= ScreenColumns && y1 >= 1 && y1 <= y2 && y2 <= PageRows;
 }
 
 }  // namespace
 
+// A saved text starts a new step, so that undo can come back to it.
 void EditKey() {
+  ClearStatusNote();
+  if (!SessionState.TextChanged)
+    MarkTextSaved();
+  int32_t lineBefore = CurrentLine();
+  BeginStep(CurrentPlace());
   DispatchKey(LastKey);
+  EndStep(CurrentPlace(), LastKey.IsTypedCharacter());
+  if (CurrentLine() != lineBefore)
+    EndTyping();
   DrawEditLine(static_cast<uint8_t>(CursorRow));
   if (SessionState.ActiveScreen == EditScreen)
     StringIndicator();
@@ -320,6 +427,20 @@ bool OpenLine(int32_t line) {
   return true;
 }
 
+bool PutTypedCharacter(SourceLine& text, uint8_t character) {
+  if (CursorColumn > LastTypingColumn)
+    return false;
+  if (SessionState.OverwriteMode == 1) {
+    At(text, CursorColumn) = character;
+  } else {
+    if (!RoomToInsert(text))
+      return false;
+    InsertAt(text, CursorColumn, character);
+  }
+  ++CursorColumn;
+  return true;
+}
+
 // Column 79 lies past the line's end, so there is no word to look up there.
 void TopicSearch() {
   if (CursorColumn > LineWidth)
@@ -327,7 +448,20 @@ void TopicSearch() {
   SourceLine text = ReadLine(CurrentLine());
   int start = WordStart(text, CursorColumn);
   int end = WordEnd(text, CursorColumn);
-  HelpTopic = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
+  std::string word = start <= end ? std::string(text.begin() + start - 1, text.begin() + end) : "";
+  AnalyzeLine(text);
+  uint8_t syntaxClass = ColumnClass[CursorColumn];
+  std::string kind = TopicOfKind(syntaxClass);
+  // The words of a comment or a string are prose: their kind is the topic.
+  if (syntaxClass == ClassComment || syntaxClass == ClassString) {
+    word = kind;
+    kind.clear();
+  }
+  // A blank between words names nothing; the last topic is kept for Alt+F1.
+  if (word.empty())
+    return;
+  HelpTopic = word;
+  HelpKindTopic = kind;
   SessionState.HelpRequested = 1;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "store/line_store.h"
+
 // Handles LastKey, then redraws the cursor's row and the string indicator.
 void EditKey();
 
@@ -17,8 +19,14 @@ void CloseLine(int32_t line);
 // (false) when the last line holds text or n is the last line itself.
 bool OpenLine(int32_t line);
 
-// Takes the blank-delimited word under the cursor as HelpTopic and asks
-// the main loop to show it.
+// A typed character into text at the cursor, inserted or over the one there
+// as OverwriteMode says; the cursor moves on. false, changing nothing, when
+// the line has no room or the cursor is past column 77.
+bool PutTypedCharacter(SourceLine& text, uint8_t character);
+
+// Takes the blank-delimited word under the cursor as HelpTopic, and the
+// topic of its kind as HelpKindTopic, and asks the main loop to show it.
+// In a comment or a string the kind's topic is the topic.
 void TopicSearch();
 // Shows the length of the last analysed line's string in the bottom border,
 // or restores the border when that line held no double quote.

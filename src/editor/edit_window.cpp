@@ -1,6 +1,7 @@
 #include "editor/edit_window.h"
 
 #include "editor/analyzer.h"
+#include "editor/block.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "state/settings.h"
@@ -24,6 +25,18 @@ void DrawColouredLine(const SourceLine& text, int screenRow) {
   }
 }
 
+// Selected cells swap their foreground and background colours.
+void ShowSelection(int32_t line, int screenRow) {
+  int first = 0;
+  int last = 0;
+  if (!SelectedColumns(line, first, last))
+    return;
+  for (int column = first; column <= last; ++column) {
+    uint8_t& attribute = TextScreen[CellOffset(column + 1, screenRow) + 1];
+    attribute = static_cast<uint8_t>((attribute << 4) | (attribute >> 4));
+  }
+}
+
 }  // namespace
 
 int32_t WindowHeight() {
@@ -32,11 +45,11 @@ int32_t WindowHeight() {
 
 void DrawEditLine(uint8_t row) {
   SourceLine text = ReadLine(ScrollOffset + row);
-  if (SessionState.ColouredSyntax == 0) {
+  if (SessionState.ColouredSyntax == 0)
     PutText(2, ScreenRowOf(row), ColourTable[PlainColourEntry], LineText(text));
-    return;
-  }
-  DrawColouredLine(text, ScreenRowOf(row));
+  else
+    DrawColouredLine(text, ScreenRowOf(row));
+  ShowSelection(ScrollOffset + row, ScreenRowOf(row));
 }
 
 void DrawEditWindow() {

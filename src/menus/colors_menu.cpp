@@ -1,12 +1,12 @@
 #include "menus/colors_menu.h"
 
+#include <string>
 #include <string_view>
 
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 #include "state/settings.h"
 #include "ui/assembler_screen.h"
@@ -21,8 +21,6 @@ constexpr int NoEntry = -1;
 // The ColourTable entry each item sets, from item 1 on; the separator sets none.
 constexpr int ItemEntries[ItemCount + 1] = {NoEntry, 0, 1, 2, 3,  4,  6,
                                             NoEntry, 7, 5, 9, 10, 30, 31};
-// Items and separators, but not the sideways moves, redraw the window.
-constexpr uint8_t LastRedrawingResult = 249;
 
 constexpr uint8_t DialogAttribute = 0x70;
 constexpr int GridColumn = 53;
@@ -70,21 +68,15 @@ uint8_t ColourTest(uint8_t attribute) {
   return key == KeyEnter ? static_cast<uint8_t>(foreground + 16 * background) : attribute;
 }
 
-void ColorsMenu() {
-  uint8_t result = RunMenuPullDown(24, " Colors ", 26, ColorsItems);
-  SessionState.PendingMenu = NoMenu;
-  if (result == MenuLeft) {
-    SessionState.PendingMenu = CompileMenuNumber;
-    return;
-  }
-  if (result == MenuRight) {
-    SessionState.PendingMenu = HelpMenuNumber;
-    return;
-  }
-  if (result >= 1 && result <= ItemCount && ItemEntries[result] != NoEntry) {
-    uint8_t& entry = ColourTable[ItemEntries[result]];
+std::string ColorsMenuItems() {
+  return std::string(ColorsItems);
+}
+
+// Every item, a separator too, redraws the window.
+void ColorsMenuChoice(uint8_t item) {
+  if (item <= ItemCount && ItemEntries[item] != NoEntry) {
+    uint8_t& entry = ColourTable[ItemEntries[item]];
     entry = ColourTest(entry);
   }
-  if (result >= 1 && result <= LastRedrawingResult)
-    DrawActiveScreen();
+  DrawActiveScreen();
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-void ColorsMenu();
+std::string ColorsMenuItems();
+void ColorsMenuChoice(uint8_t item);
 // Shows the grid on the given attribute; gives the attribute under the
 // marker on Enter, the given one unchanged (bit 7 included) on Esc.
 uint8_t ColourTest(uint8_t attribute);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "menus/menu_bar.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr uint8_t DesktopAttribute = 0x17;
 constexpr uint8_t HelpHintAttribute = 0x73;
+constexpr int StatusColumn = 3;
 
 struct BarText {
   int column;
@@ -19,18 +21,8 @@ struct BarText {
   uint8_t attribute;
 };
 
-constexpr BarText MenuBarTexts[] = {
-    {3, "File  Misc.  Compile  Colors", BarAttribute},
-    {3, "F", HotLetterAttribute},
-    {9, "M", HotLetterAttribute},
-    {16, "C", HotLetterAttribute},
-    {26, "o", HotLetterAttribute},
-    {59, "Help", BarAttribute},
-    {59, "H", HotLetterAttribute},
-};
-
 constexpr BarText KeyHints[] = {
-    {3, "[F1]", HelpHintAttribute},   {8, "Help", HelpHintAttribute},
+    {3, "[F1]", HotLetterAttribute},  {8, "Help", BarAttribute},
     {14, "[F2]", HotLetterAttribute}, {19, "Save", BarAttribute},
     {25, "[F3]", HelpHintAttribute},  {30, "Open", HelpHintAttribute},
 };
@@ -40,12 +32,21 @@ constexpr BarText KeyHints[] = {
 void DrawDesktop() {
   FillScreen(DesktopAttribute, ' ');
   BlankBarRow(1);
-  for (const BarText& text : MenuBarTexts)
-    PutText(text.column, 1, text.attribute, text.text);
-  BlankBarRow(ScreenHeight);
+  DrawMenuBarTitles();
   DrawActiveScreen();
+  DrawStatusLine();
+}
+
+void DrawStatusLine() {
+  BlankBarRow(ScreenHeight);
   if (SessionState.ActiveScreen != 1)
     return;
   for (const BarText& hint : KeyHints)
     PutText(hint.column, ScreenHeight, hint.attribute, hint.text);
+}
+
+void ShowStatusMessage(std::string_view text) {
+  BlankBarRow(ScreenHeight);
+  PutText(StatusColumn, ScreenHeight, BarAttribute,
+          text.substr(0, ScreenColumns + 1 - StatusColumn));
 }

@@ -1,12 +1,13 @@
 #include "menus/file_menu.h"
 
 #include <cstring>
+#include <string>
 
 #include "editor/edit_window.h"
+#include "editor/undo_history.h"
 #include "screen/frames.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
@@ -32,14 +33,17 @@ void StartNewSource() {
   BaseName = NewSourceName;
   LocateSource();
   SessionState.TextChanged = 0;
+  ForgetHistory();
 }
 
 // Open reloads the file: the lines after its end are emptied, or the next
 // save would append the tail of the text that stood there before.
 void ReloadSource() {
   LoadWithProgress();
-  if (!LoadReport.failed)
+  if (!LoadReport.failed) {
     ClearLinesAfter(LoadReport.linesLoaded);
+    ForgetHistory();
+  }
 }
 
 // The edit window is only repainted when it is the screen being shown.
@@ -48,7 +52,51 @@ void RedrawEditWindowIfShown() {
     DrawEditWindow();
 }
 
+enum UnsavedAnswer : uint8_t { AnswerSave = 1, AnswerDiscard = 2 };
+constexpr int UnsavedMessageWidth = 40;
+
+// The load's progress shows on the status line until the screen is restored.
+void OpenAfterAsking() {
+  bool go = UnsavedTextSettled();
+  if (go)
+    ReloadSource();
+  RestoreScreen(0);
+  if (!go)
+    return;
+  RedrawEditWindowIfShown();
+  ShowLoadOutcome();
+}
+
 }  // namespace
+
+bool UnsavedTextSettled() {
+  if (!SessionState.TextChanged)
+    return true;
+  DrawFrame(19, 8, 62, 12, DialogAttribute, SingleFrame, true, true, "", DialogAttribute);
+  std::string message = BaseName + ".ASM has unsaved changes.";
+  PutText(21, 10, DialogAttribute, message.substr(0, UnsavedMessageWidth));
+  switch (PullDown(37, 14, DialogAttribute, HighlightAttribute, "Save~Discard~Cancel")) {
+    case AnswerSave:
+      SaveWithProgress();
+      return !SessionState.TextChanged;
+    case AnswerDiscard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void OpenSourceKey() {
+  SaveScreen(0);
+  OpenAfterAsking();
+}
+
+void ExitKey() {
+  SaveScreen(0);
+  if (UnsavedTextSettled())
+    SessionState.QuitRequested = 1;
+  RestoreScreen(0);
+}
 
 bool NewConfirmation() {
   DrawFrame(19, 8, 62, 12, DialogAttribute, SingleFrame, true, true, "", DialogAttribute);
@@ -58,31 +106,27 @@ bool NewConfirmation() {
   return PullDown(37, 14, DialogAttribute, HighlightAttribute, "Yes~No") == 1;
 }
 
-void FileMenu() {
-  uint8_t result = RunMenuPullDown(2, " File ", 3, FileItems);
-  SessionState.PendingMenu = NoMenu;
+std::string FileMenuItems() {
+  return std::string(FileItems);
+}
+
+void FileMenuChoice(uint8_t item) {
   bool redraw = false;
-  switch (result) {
+  switch (item) {
     case ItemNew:
       redraw = NewConfirmation();
       if (redraw)
         StartNewSource();
       break;
     case ItemOpen:
-      ReloadSource();
-      redraw = true;
-      break;
+      OpenAfterAsking();
+      return;
     case ItemSave:
       SaveWithProgress();
       break;
     case ItemExit:
-      SessionState.QuitRequested = 1;
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = HelpMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = MiscMenuNumber;
+      if (UnsavedTextSettled())
+        SessionState.QuitRequested = 1;
       break;
     default:
       break;
@@ -90,6 +134,4 @@ void FileMenu() {
   RestoreScreen(0);
   if (redraw)
     RedrawEditWindowIfShown();
-  if (result == ItemOpen)
-    ShowLoadOutcome();
 }

@@ -1,12 +1,12 @@
 #include "menus/help_menu.h"
 
+#include <string>
 #include <string_view>
 
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 
 namespace {
@@ -32,25 +32,30 @@ constexpr BoxLine ExtraKeysLines[] = {
     {4, 18, " [Alt]+[F1] Previous topic", BoxTextAttribute},
     {5, 18, " [Alt]+[1]  Edit screen", BoxTextAttribute},
     {6, 18, " [Alt]+[2]  Assembler screen", BoxTextAttribute},
+    {8, 18, "In help: [PgUp] [PgDn] page, [Home] [End] ends", BoxTextAttribute},
+    // The editor's keys, in a column of their own.
+    {1, 47, "[F3] Open   [Alt]+[X] Exit", BoxTextAttribute},
+    {2, 47, "[Alt]+[U], [Alt]+[Bksp] Undo", BoxTextAttribute},
+    {3, 47, "[Alt]+[E]  Redo", BoxTextAttribute},
+    {4, 47, "[Ctrl]+[F] Find [Ctrl]+[L] Next", BoxTextAttribute},
+    {5, 47, "[Ctrl]+[R] Replace", BoxTextAttribute},
+    {6, 47, "[Shift]+cursor keys Select", BoxTextAttribute},
+    {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", BoxTextAttribute},
+    {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", BoxTextAttribute},
+    {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
     {2, 30, "Torvelix", BoxTextAttribute},
     {4, 34, "Version 0.70\xE1", BoxTextAttribute},
     {6, 28, "(c) 2026 Torvelix authors", BoxTextAttribute},
-    {8, 36, "All rights reserved.", BoxTextAttribute},
+    // Ends where the line above ends, clear of the frame.
+    {8, 33, "All rights reserved.", BoxTextAttribute},
 };
 
 // The boxes stand in the middle of the screen at either row count.
 int BoxTop() {
   return ScreenHeight == 25 ? 7 : 18;
-}
-
-void WaitForEnterOrEsc() {
-  KeyCode key;
-  do
-    key = GetKey();
-  while (!(key == KeyEnter || key == KeyEsc));
 }
 
 template <size_t N>
@@ -65,21 +70,17 @@ void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&li
 
 }  // namespace
 
-void HelpMenu() {
-  uint8_t result = RunMenuPullDown(58, " Help ", 59, HelpItems);
-  SessionState.PendingMenu = NoMenu;
-  switch (result) {
+std::string HelpMenuItems() {
+  return std::string(HelpItems);
+}
+
+void HelpMenuChoice(uint8_t item) {
+  switch (item) {
     case ItemExtraKeys:
-      ShowInfoBox(16, 66, " Extra keys ", ExtraKeysLines);
+      ShowInfoBox(16, 78, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
       ShowInfoBox(25, 56, " About ", AboutLines);
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = ColorsMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = FileMenuNumber;
       break;
     default:
       break;

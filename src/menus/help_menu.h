@@ -1,4 +1,8 @@
 // The Help menu: the Extra keys and About boxes.
 #pragma once
 
-void HelpMenu();
+#include <cstdint>
+#include <string>
+
+std::string HelpMenuItems();
+void HelpMenuChoice(uint8_t item);

@@ -1,7 +1,9 @@
 #include "menus/help_viewer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/files.h"
 #include "screen/frames.h"
@@ -146,18 +148,28 @@ void ShowHelpPage(const HelpPage& page) {
     SetForeground(1, rows, 23, rows, Cyan);
   // Down stops at n + 7 - rows: the last window line, top + rows - 5, is
   // then at most buffer line 100.
+  int lastTop = std::max(1, n + 7 - rows);
+  int pageRows = rows - 4;
   int top = 1;
   KeyCode key;
   do {
-    for (int k = 1; k <= rows - 4; ++k) {
+    for (int k = 1; k <= pageRows; ++k) {
       PutText(TextColumn, k + 2, TextAttribute,
               std::string_view(page.lines[top + k - 1], HelpLineWidth));
     }
     key = GetKey();
     if (key == KeyUp && top > 1)
       --top;
-    else if (key == KeyDown && top < n + 7 - rows)
+    else if (key == KeyDown && top < lastTop)
       ++top;
+    else if (key == KeyPgUp)
+      top = std::max(1, top - pageRows);
+    else if (key == KeyPgDn)
+      top = std::min(lastTop, top + pageRows);
+    else if (key == KeyHome)
+      top = 1;
+    else if (key == KeyEnd)
+      top = lastTop;
   } while (!(key == KeyEsc || key == KeyEnter));
   RestoreScreen(0);
 }
@@ -168,14 +180,25 @@ std::string DataBesideProgram(const std::string& program) {
   return data.lexically_normal().string();
 }
 
-// A location left empty (the program's path unknown) is not the root.
+// The directories after the current one, in the order they are tried. A
+// location left empty (the program's path unknown) is not the root.
+std::vector<std::string> HelpDirectories() {
+  const std::string& program = HelpFileLocations.besideProgram;
+  std::vector<std::string> directories;
+  for (const std::string& directory :
+       {program, program.empty() ? std::string() : DataBesideProgram(program),
+        HelpFileLocations.installed}) {
+    if (!directory.empty())
+      directories.push_back(directory);
+  }
+  return directories;
+}
+
 int OpenHelpFile() {
   std::string name(HelpFileName);
   int fd = OpenRegularFile(name);
-  const std::string& program = HelpFileLocations.besideProgram;
-  std::string data = program.empty() ? "" : DataBesideProgram(program);
-  for (const std::string& directory : {program, data, HelpFileLocations.installed}) {
-    if (fd < 0 && !directory.empty())
+  for (const std::string& directory : HelpDirectories()) {
+    if (fd < 0)
       fd = OpenRegularFile(directory + "/" + name);
   }
   return fd;
@@ -208,12 +231,21 @@ bool ReadHelpTopic(int fd, std::string_view topic, HelpPage& page) {
   return false;
 }
 
-void ShowHelpTopic(const std::string& topic) {
+HelpOutcome ShowHelpTopic(const std::string& topic) {
   int fd = OpenHelpFile();
   if (fd < 0)
-    return;
+    return HelpOutcome::NoHelpFile;
   bool found = ReadHelpTopic(fd, topic, ShownPage);
   FileClose(fd);
-  if (found)
-    ShowHelpPage(ShownPage);
+  if (!found)
+    return HelpOutcome::NoTopic;
+  ShowHelpPage(ShownPage);
+  return HelpOutcome::Shown;
+}
+
+std::string HelpFilePlaces() {
+  std::string places = ".";
+  for (const std::string& directory : HelpDirectories())
+    places += ", " + directory;
+  return places;
 }

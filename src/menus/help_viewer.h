@@ -34,8 +34,11 @@ void ResetHelpFileLocations();
 // text into the page. False when no header matches (the page untouched) or
 // a read fails.
 bool ReadHelpTopic(int fd, std::string_view topic, HelpPage& page);
+enum class HelpOutcome { Shown, NoTopic, NoHelpFile };
 // Finds the topic in the help file, TORVELIX.HLP in the current directory or
 // else the first one of HelpFileLocations that opens, and shows it until Esc
-// or Enter. A topic that is not found, or no help file that can be read,
-// shows nothing.
-void ShowHelpTopic(const std::string& topic);
+// or Enter; Up, Down, PgUp, PgDn, Home and End scroll. A topic that is not
+// found, or no help file that opens, shows nothing and says which it was.
+HelpOutcome ShowHelpTopic(const std::string& topic);
+// The directories the help file is looked for in, in order: "." first.
+std::string HelpFilePlaces();

@@ -9,7 +9,6 @@
 #include "screen/helpers.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 
 namespace {
@@ -19,14 +18,6 @@ constexpr char TickMark = '\xFB';
 
 char Mark(uint8_t setting) {
   return setting ? TickMark : ' ';
-}
-
-std::string MiscItems() {
-  std::string items = "Change video mode~Use Custom Font ";
-  items += Mark(SessionState.CustomFont);
-  items += "~Colored syntax ";
-  items += Mark(SessionState.ColouredSyntax);
-  return items;
 }
 
 // Every row switch brings back the built-in character set and the blinking.
@@ -59,10 +50,16 @@ void ToggleColouredSyntax() {
 
 }  // namespace
 
-void MiscMenu() {
-  uint8_t result = RunMenuPullDown(8, " Misc. ", 9, MiscItems());
-  SessionState.PendingMenu = NoMenu;
-  switch (result) {
+std::string MiscMenuItems() {
+  std::string items = "Change video mode~Use Custom Font ";
+  items += Mark(SessionState.CustomFont);
+  items += "~Colored syntax ";
+  items += Mark(SessionState.ColouredSyntax);
+  return items;
+}
+
+void MiscMenuChoice(uint8_t item) {
+  switch (item) {
     case ItemVideoMode:
       ChangeVideoMode();
       break;
@@ -71,12 +68,6 @@ void MiscMenu() {
       break;
     case ItemColouredSyntax:
       ToggleColouredSyntax();
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = FileMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = CompileMenuNumber;
       break;
     default:
       break;

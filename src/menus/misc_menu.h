@@ -7,7 +7,9 @@
 
 #include "platform/platform.h"
 
-void MiscMenu();
+// The items with a tick mark after each setting that is on.
+std::string MiscMenuItems();
+void MiscMenuChoice(uint8_t item);
 // Loads the font file for the current row count when CustomFont is on.
 void LoadCustomFont();
 // Hands the 256 glyphs at the offset of the named file to the character

@@ -18,6 +18,10 @@ BiosKey HeadlessBackend::ReadKey(const ScreenPicture& picture) {
     throw ScriptExhausted{};
   BiosKey key = keys.front();
   keys.pop_front();
+  if (key.character == 0 && key.scan == MouseReportScan && !mouseReports.empty()) {
+    lastMouseReport = mouseReports.front();
+    mouseReports.pop_front();
+  }
   ++keysRead;
   return key;
 }
@@ -28,4 +32,12 @@ void HeadlessBackend::LoadCharacterSet(const uint8_t* glyphs) {
     return;
   std::memcpy(characterSet, glyphs, CharacterSetBytes);
   ++characterSetLoads;
+}
+
+std::string HeadlessBackend::TakePastedText() {
+  if (pastes.empty())
+    return "";
+  std::string text = std::move(pastes.front());
+  pastes.pop_front();
+  return text;
 }

@@ -27,6 +27,9 @@ class HeadlessBackend : public PlatformBackend {
   void Close() override { closed = true; }
   void WriteConsoleLine(std::string_view line) override { consoleLines.emplace_back(line); }
   void LoadCharacterSet(const uint8_t* glyphs) override;
+  void OfferClipboardText(std::string_view utf8) override { clipboardOffers.emplace_back(utf8); }
+  std::string TakePastedText() override;
+  MouseReport LastMouseReport() override { return lastMouseReport; }
 
   std::deque<BiosKey> keys;
   int endSignal = 0;                      // when not 0, arrives once the keys have run out
@@ -37,5 +40,9 @@ class HeadlessBackend : public PlatformBackend {
   bool closed = false;
   bool customCharacterSet = false;  // false: the built-in set
   uint8_t characterSet[CharacterSetBytes] = {};
-  int characterSetLoads = 0;  // custom sets handed over
+  int characterSetLoads = 0;                 // custom sets handed over
+  std::deque<std::string> pastes;            // one for each PastedTextScan key, in order
+  std::vector<std::string> clipboardOffers;  // UTF-8
+  std::deque<MouseReport> mouseReports;      // one for each MouseReportScan key, in order
+  MouseReport lastMouseReport;
 };

@@ -15,18 +15,20 @@ constexpr BiosKey Scan(uint8_t scan) {
 }
 
 // The PC keyboard BIOS codes of each key, plain and with Shift, Ctrl, Alt.
-// The grey cursor keys give the same codes with and without Shift.
+// The BIOS gives the grey cursor keys with Shift their plain codes and keeps
+// Shift in a flag; here they have codes of their own above every BIOS scan
+// code (B0h to B9h), for the editor's selection and clipboard keys.
 constexpr std::array<std::array<BiosKey, ModifierCount>, BaseKeyCount> PcKeyTable = {{
-    {Scan(0x48), Scan(0x48), Scan(0x8D), Scan(0x98)},        // Up
-    {Scan(0x50), Scan(0x50), Scan(0x91), Scan(0xA0)},        // Down
-    {Scan(0x4B), Scan(0x4B), Scan(0x73), Scan(0x9B)},        // Left
-    {Scan(0x4D), Scan(0x4D), Scan(0x74), Scan(0x9D)},        // Right
-    {Scan(0x47), Scan(0x47), Scan(0x77), Scan(0x97)},        // Home
-    {Scan(0x4F), Scan(0x4F), Scan(0x75), Scan(0x9F)},        // End
-    {Scan(0x49), Scan(0x49), Scan(0x84), Scan(0x99)},        // PgUp
-    {Scan(0x51), Scan(0x51), Scan(0x76), Scan(0xA1)},        // PgDn
-    {Scan(0x52), Scan(0x52), Scan(0x92), Scan(0xA2)},        // Insert
-    {Scan(0x53), Scan(0x53), Scan(0x93), Scan(0xA3)},        // Delete
+    {Scan(0x48), Scan(0xB0), Scan(0x8D), Scan(0x98)},        // Up
+    {Scan(0x50), Scan(0xB1), Scan(0x91), Scan(0xA0)},        // Down
+    {Scan(0x4B), Scan(0xB2), Scan(0x73), Scan(0x9B)},        // Left
+    {Scan(0x4D), Scan(0xB3), Scan(0x74), Scan(0x9D)},        // Right
+    {Scan(0x47), Scan(0xB4), Scan(0x77), Scan(0x97)},        // Home
+    {Scan(0x4F), Scan(0xB5), Scan(0x75), Scan(0x9F)},        // End
+    {Scan(0x49), Scan(0xB6), Scan(0x84), Scan(0x99)},        // PgUp
+    {Scan(0x51), Scan(0xB7), Scan(0x76), Scan(0xA1)},        // PgDn
+    {Scan(0x52), Scan(0xB8), Scan(0x92), Scan(0xA2)},        // Insert
+    {Scan(0x53), Scan(0xB9), Scan(0x93), Scan(0xA3)},        // Delete
     {Scan(0x3B), Scan(0x54), Scan(0x5E), Scan(0x68)},        // F1
     {Scan(0x3C), Scan(0x55), Scan(0x5F), Scan(0x69)},        // F2
     {Scan(0x3D), Scan(0x56), Scan(0x60), Scan(0x6A)},        // F3
@@ -237,12 +239,27 @@ constexpr void AddKeypadCharacters(TerminalSequenceTable& table) {
   }
 }
 
+// The brackets of a paste (xterm's bracketed paste mode, which the backend
+// turns on).
+constexpr void AddPasteBrackets(TerminalSequenceTable& table) {
+  AddSequence(table, TerminalSequence{"\x1b[200~", KeyEvent{KeyEvent::Kind::PasteStart}});
+  AddSequence(table, TerminalSequence{"\x1b[201~", KeyEvent{KeyEvent::Kind::PasteEnd}});
+}
+
+// The start of an SGR mouse report (xterm's mode 1006, which the backend
+// turns on); its parameters are read as characters.
+constexpr void AddMouseReportStart(TerminalSequenceTable& table) {
+  AddSequence(table, TerminalSequence{"\x1b[<", KeyEvent{KeyEvent::Kind::MouseStart}});
+}
+
 constexpr TerminalSequenceTable BuildTerminalSequences() {
   TerminalSequenceTable table;
   AddFinalLetterKeys(table);
   AddTildeKeys(table);
   AddKeypadCharacters(table);
   AddAltCharacters(table);
+  AddPasteBrackets(table);
+  AddMouseReportStart(table);
   return table;
 }
 
@@ -307,6 +324,40 @@ KeyEvent AltForm(const KeyEvent& key) {
     default:
       return key;
   }
+}
+
+// Button bits: 0 to 2 left, middle, right (3 a release without a button),
+// 32 a move with the button held, 64 the wheel; 4, 8 and 16 the modifiers.
+std::optional<MouseReport> ParseSgrMouse(std::string_view parameters, char final) {
+  int values[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (char c : parameters) {
+    if (c == ';') {
+      if (!digits || ++count == 3)
+        return std::nullopt;
+      digits = false;
+    } else if (c >= '0' && c <= '9' && values[count] < 10000) {
+      values[count] = values[count] * 10 + (c - '0');
+      digits = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count != 2 || !digits || (final != 'M' && final != 'm'))
+    return std::nullopt;
+  int button = values[0] & 3;
+  using Kind = MouseReport::Kind;
+  Kind kind = Kind::Other;
+  if (values[0] & 64)
+    kind = button == 0 ? Kind::WheelUp : button == 1 ? Kind::WheelDown : Kind::Other;
+  else if (button != 0)
+    kind = Kind::Other;
+  else if (final == 'm')
+    kind = Kind::Release;
+  else
+    kind = (values[0] & 32) ? Kind::Drag : Kind::Press;
+  return MouseReport{kind, values[1], values[2]};
 }
 
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {

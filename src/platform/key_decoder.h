@@ -53,6 +53,9 @@ struct KeyEvent {
     Character,     // a typed Unicode character or control code
     AltCharacter,  // Alt held with a character key
     Resize,        // the terminal changed its size
+    PasteStart,    // a bracketed paste begins: its text follows
+    PasteEnd,      // and ends here
+    MouseStart,    // an SGR mouse report begins: its parameters follow
   };
   Kind kind = Kind::Nothing;
   BaseKey key = BaseKey::Up;
@@ -106,6 +109,10 @@ KeyEvent DecodeCursesInput(bool isKeyCode, uint32_t value);
 // The same key with Alt held: what a terminal means by Esc and the key sent
 // together.
 KeyEvent AltForm(const KeyEvent& key);
+
+// An SGR mouse report's parameters "b;x;y" and its final 'M' (press, drag)
+// or 'm' (release); nothing when they do not read as one.
+std::optional<MouseReport> ParseSgrMouse(std::string_view parameters, char final);
 
 // Step 2: the PC keystroke, or nothing when the key has no code page 437 form.
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event);

@@ -26,6 +26,24 @@ struct BiosKey {
   uint8_t scan = 0;
 };
 
+// The scan code ReadKey gives for a paste from the terminal: the pasted
+// text is taken with TakePastedText. No key has this code.
+constexpr uint8_t PastedTextScan = 0xBA;
+
+// The scan code ReadKey gives for a mouse report from the terminal, which
+// LastMouseReport then describes. No key has this code.
+constexpr uint8_t MouseReportScan = 0xBB;
+
+// What the mouse did, at a screen cell (columns and rows from 1).
+struct MouseReport {
+  enum class Kind : uint8_t { Press, Drag, Release, WheelUp, WheelDown, Other };
+  Kind kind = Kind::Other;
+  int column = 1;
+  int row = 1;
+
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
 // A character set as the adapter's character generator takes it: 256 glyphs
 // of 16 bytes in character-code order, one byte per pixel row from the top,
 // bit 7 the leftmost pixel. At 50 rows a cell is 8 scan lines high, so only
@@ -51,6 +69,14 @@ class PlatformBackend {
   // null, brings back the built-in character set. A renderer that draws its
   // own glyphs uses them; a terminal cannot change its font and only keeps them.
   virtual void LoadCharacterSet(const uint8_t* glyphs) = 0;
+  // Offers UTF-8 text to the terminal's clipboard (OSC 52); a terminal that
+  // does not take it ignores it.
+  virtual void OfferClipboardText(std::string_view utf8) = 0;
+  // The text of the paste ReadKey last gave as PastedTextScan, in code page
+  // 437 with '\n' line ends; each paste is taken once.
+  virtual std::string TakePastedText() = 0;
+  // What the mouse did for the MouseReportScan key ReadKey gave last.
+  virtual MouseReport LastMouseReport() = 0;
 };
 
 // The backend in use; the terminal backend unless a test installs another.

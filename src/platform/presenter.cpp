@@ -1,5 +1,7 @@
 #include "platform/presenter.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PcBlue = 1;
@@ -86,7 +88,8 @@ std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines
     return "Torvelix needs " + std::to_string(PictureColumns) + " x " + std::to_string(pictureRows);
   if (RowSwitchWouldFit(terminalColumns, terminalLines, pictureRows))
     return "Alt+M, Enter: back to 25 rows";
-  return "";
+  return "To go on, make the window at least " + std::to_string(PictureColumns) + "\u00D7" +
+         std::to_string(pictureRows);
 }
 
 bool RowSwitchWouldFit(int terminalColumns, int terminalLines, int pictureRows) {
@@ -106,4 +109,20 @@ bool KeyPassesSizeNotice(SizeNoticeKeysRecord& record, BiosKey key, int terminal
     return false;
   record.miscMenuOpened = false;
   return true;
+}
+
+// Base64 in groups of three bytes, the last group padded with '='.
+std::string ClipboardSequence(std::string_view utf8) {
+  constexpr std::string_view Digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string sequence = "\x1b]52;c;";
+  for (size_t i = 0; i < utf8.size(); i += 3) {
+    size_t count = std::min<size_t>(3, utf8.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k)
+      group = group << 8 | (k < count ? static_cast<uint8_t>(utf8[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k)
+      sequence += k <= count ? Digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return sequence + "\x07";
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -43,8 +44,8 @@ int CursorStyleParameter(uint8_t shape);
 bool PictureFits(int terminalColumns, int terminalLines, int pictureRows);
 
 // The lines shown instead of the picture on a terminal that is too small:
-// the sizes, and where only the 50-row mode is too tall, the way back (an
-// empty third line otherwise).
+// the sizes, and where only the 50-row mode is too tall, the way back, else
+// what to do (UTF-8, as the terminal shows it).
 constexpr int SmallTerminalNoticeLines = 3;
 std::string SmallTerminalNotice(int line, int terminalColumns, int terminalLines, int pictureRows);
 
@@ -62,3 +63,6 @@ struct SizeNoticeKeysRecord {
 };
 bool KeyPassesSizeNotice(SizeNoticeKeysRecord& record, BiosKey key, int terminalColumns,
                          int terminalLines, int pictureRows);
+
+// The OSC 52 sequence that offers UTF-8 text to the terminal's clipboard.
+std::string ClipboardSequence(std::string_view utf8);

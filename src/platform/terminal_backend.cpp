@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,11 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
+#include "platform/window_request.h"
 
 namespace {
 
@@ -35,9 +38,11 @@ struct TerminalStateRecord {
   bool created = false;     // the curses screen exists
   bool fullScreen = false;  // between Open and Close
   int colourCount = 0;
-  const char* cursorStyleCapability = nullptr;  // terminfo Ss
-  const char* cursorResetCapability = nullptr;  // terminfo Se
-  uint8_t shownCells[PictureBytes] = {};        // what the terminal shows
+  const char* cursorStyleCapability = nullptr;    // terminfo Ss
+  const char* cursorResetCapability = nullptr;    // terminfo Se
+  const char* insertCapability = nullptr;         // terminfo ich
+  const char* cursorAddressCapability = nullptr;  // terminfo cup
+  uint8_t shownCells[PictureBytes] = {};          // what the terminal shows
   bool shownValid = false;
   int shownRows = 0;
   bool shownBrightBackgrounds = false;
@@ -49,6 +54,8 @@ struct TerminalStateRecord {
   bool customCharacterSet = false;
   uint8_t characterSet[CharacterSetBytes] = {};
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
+  std::string pastedText;          // the last paste, until it is taken
+  MouseReport mouseReport;         // the last mouse report
 };
 TerminalStateRecord Terminal;
 
@@ -133,8 +140,20 @@ const char* CursorResetSequence() {
   return nullptr;
 }
 
+// Pastes come bracketed while the program runs, so that they arrive as
+// text, and the mouse reports presses, drags with a button held, releases
+// and the wheel, in SGR form.
+constexpr std::string_view InputModesOn = "\x1b[?2004h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view InputModesOff = "\x1b[?1006l\x1b[?1002l\x1b[?2004l";
+constexpr int LongestMouseParameters = 16;
+
+void WriteInputModes(std::string_view modes) {
+  WriteAll(modes.data(), modes.size());
+}
+
 void PrepareSignalRestore() {
   SignalRestore.length = 0;
+  AppendRestoreCapability(InputModesOff.data());
   AppendRestoreCapability(CursorResetSequence());
   AppendRestoreCapability(StringCapability("sgr0"));
   AppendRestoreCapability(StringCapability("cnorm"));
@@ -297,6 +316,92 @@ void SaveShellModes() {
   SignalRestore.shellModesSaved = tcgetattr(STDIN_FILENO, &SignalRestore.shellModes) == 0;
 }
 
+// How long a terminal may take to answer the queries (every terminal
+// answers the second, so only a link slower than this waits so long; an
+// answer that came later would be read as keys), and to take on the size
+// asked for (a resize that comes later still shows the picture then).
+constexpr int WindowReplyMs = 1000;
+constexpr int WindowResizeMs = 500;
+constexpr int WindowPollMs = 10;
+
+bool TerminalSize(int& width, int& height) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    return false;
+  width = size.ws_col;
+  height = size.ws_row;
+  return true;
+}
+
+// The replies to the window queries, read until the device attributes
+// come or the time is up.
+WindowReplies ReadWindowReplies() {
+  std::string input;
+  WindowReplies replies;
+  for (int waited = 0; waited < WindowReplyMs && !replies.attributesReported;
+       waited += WindowPollMs) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, WindowPollMs) <= 0 || (in.revents & POLLIN) == 0)
+      continue;
+    char bytes[256];
+    ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got <= 0)
+      break;
+    input.append(bytes, static_cast<size_t>(got));
+    replies = ScanWindowReplies(input);
+  }
+  return ScanWindowReplies(input);
+}
+
+void WaitForRows(int height) {
+  int width = 0;
+  int now = 0;
+  for (int waited = 0; waited < WindowResizeMs; waited += WindowPollMs) {
+    if (!TerminalSize(width, now) || now >= height)
+      return;
+    poll(nullptr, 0, WindowPollMs);
+  }
+}
+
+// A terminal one row short is asked, once, for that row, where it answers
+// xterm's window reports. Returns what the user typed meanwhile.
+std::string AskForTheMissingRow() {
+  int width = 0;
+  int height = 0;
+  if (!isatty(STDIN_FILENO) || !TerminalSize(width, height) || !ShouldAskForRows(width, height))
+    return {};
+  termios shell{};
+  if (tcgetattr(STDIN_FILENO, &shell) != 0)
+    return {};
+  termios quiet = shell;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  // No handler is in place yet: a signal meanwhile acts once the terminal
+  // has its modes back.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  WriteAll(WindowQueries.data(), WindowQueries.size());
+  WindowReplies replies = ReadWindowReplies();
+  if (replies.sizeReported) {
+    std::string request = RowRequest(width);
+    WriteAll(request.data(), request.size());
+    WaitForRows(height + 1);
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return replies.otherInput;
+}
+
+// Keys typed while the terminal was asked come first, in their order.
+void KeepTypedInput(const std::string& typed) {
+  for (auto c = typed.rbegin(); c != typed.rend(); ++c)
+    ungetch(static_cast<unsigned char>(*c));
+}
+
 void CreateCursesScreen() {
   SaveShellModes();
   ChooseUtf8Locale();
@@ -304,9 +409,11 @@ void CreateCursesScreen() {
   NoteIgnoredSignals();
   if (!TerminalPlacesCursor())
     RefuseTerminal(": it cannot place the cursor");
+  std::string typed = AskForTheMissingRow();
   if (newterm(nullptr, stdout, stdin) == nullptr)
     RefuseTerminal("");
   Terminal.created = true;
+  KeepTypedInput(typed);
   raw();
   noecho();
   nonl();
@@ -319,6 +426,8 @@ void CreateCursesScreen() {
   RegisterTerminalSequences();
   Terminal.cursorStyleCapability = StringCapability("Ss");
   Terminal.cursorResetCapability = StringCapability("Se");
+  Terminal.insertCapability = StringCapability("ich");
+  Terminal.cursorAddressCapability = StringCapability("cup");
   PrepareSignalRestore();
   InstallSignalHandlers();
 }
@@ -375,6 +484,84 @@ void DrawCell(int column, int row, uint8_t character, uint8_t attribute, bool br
   mvwadd_wch(stdscr, row, column, &cell);
 }
 
+// Typing in front of text moves the rest of the row one cell to the right.
+// One insert-character and the new cell cost fewer bytes than the moved
+// cells written again, once enough of them moved.
+constexpr int ShiftWorthCells = 12;
+// The last column: the insertion pushes it off the row, so it is never part
+// of what moved.
+constexpr int LastColumn = PictureColumns - 1;
+
+bool SameCell(const uint8_t* a, const uint8_t* b) {
+  return a[0] == b[0] && a[1] == b[1];
+}
+
+// Where the row shows its cells moved one column right from `first` on,
+// in a stretch long enough to be worth the insertion.
+bool ShiftedRight(const uint8_t* shown, const uint8_t* wanted, int& first) {
+  int start = 0;
+  while (start < LastColumn && SameCell(shown + start * 2, wanted + start * 2))
+    ++start;
+  int end = LastColumn - 1;
+  while (end > start && SameCell(shown + end * 2, wanted + end * 2))
+    --end;
+  if (end - start < ShiftWorthCells)
+    return false;
+  for (int column = start + 1; column <= end; ++column) {
+    if (!SameCell(wanted + column * 2, shown + (column - 1) * 2))
+      return false;
+  }
+  first = start;
+  return true;
+}
+
+// Inserts a cell in the terminal's row and in the terminal library's record
+// of what the terminal shows, marked as unknown so that the update writes
+// it; the row's new cells go into the window, so the update sends only what
+// still differs: the new cell and the last column.
+// The update of the last picture has sent all it had, so these bytes go
+// out in order. The cursor goes back to where the terminal library knows
+// it to be; when typing, it is there already.
+void InsertCell(const ScreenPicture& picture, int row, int column) {
+  int cursorRow = getcury(curscr);
+  int cursorColumn = getcurx(curscr);
+  bool there = cursorRow == row && cursorColumn == column;
+  std::string bytes;
+  if (!there)
+    bytes += tiparm(Terminal.cursorAddressCapability, row, column);
+  bytes += tiparm(Terminal.insertCapability, 1);
+  if (!there)
+    bytes += tiparm(Terminal.cursorAddressCapability, cursorRow, cursorColumn);
+  WriteAll(bytes.data(), bytes.size());
+  wchar_t unknown[2] = {L'\uFFFD', 0};
+  cchar_t cell;
+  setcchar(&cell, unknown, A_NORMAL, 0, nullptr);
+  wmove(curscr, row, column);
+  wins_wch(curscr, &cell);
+  wmove(curscr, cursorRow, cursorColumn);
+  for (int x = column; x < PictureColumns; ++x) {
+    int offset = (row * PictureColumns + x) * 2;
+    uint8_t character = picture.cells[offset];
+    uint8_t attribute = picture.cells[offset + 1];
+    DrawCell(x, row, character, attribute, picture.brightBackgrounds);
+    Terminal.shownCells[offset] = character;
+    Terminal.shownCells[offset + 1] = attribute;
+  }
+}
+
+void InsertWhereRowsShifted(const ScreenPicture& picture) {
+  if (!Terminal.shownValid || Terminal.insertCapability == nullptr ||
+      Terminal.cursorAddressCapability == nullptr)
+    return;
+  for (int row = 0; row < picture.rows; ++row) {
+    const uint8_t* shown = Terminal.shownCells + row * PictureColumns * 2;
+    const uint8_t* wanted = picture.cells + row * PictureColumns * 2;
+    int first = 0;
+    if (ShiftedRight(shown, wanted, first))
+      InsertCell(picture, row, first);
+  }
+}
+
 void DrawChangedCells(const ScreenPicture& picture) {
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < PictureColumns; ++column) {
@@ -426,6 +613,7 @@ void ShowPicture(const ScreenPicture& picture) {
   }
   ScreenPicture clamped = picture;
   clamped.rows = rows;
+  InsertWhereRowsShifted(clamped);
   DrawChangedCells(clamped);
   Terminal.shownValid = true;
   Terminal.shownRows = rows;
@@ -469,6 +657,59 @@ bool InputEnded() {
   return ended;
 }
 
+// The characters up to the paste's end, in code page 437; a line end is
+// '\n' whichever the terminal sent, and a character code page 437 lacks is
+// left out. Keys decoded inside the paste are not text and are dropped.
+std::string ReadPastedText() {
+  std::string text;
+  for (;;) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+      if (errno != EINTR && InputEnded())
+        return text;
+      continue;
+    }
+    KeyEvent event = DecodeCursesInput(status == KEY_CODE_YES, static_cast<uint32_t>(value));
+    if (event.kind == KeyEvent::Kind::PasteEnd)
+      return text;
+    if (event.kind != KeyEvent::Kind::Character)
+      continue;
+    char32_t c = event.character == '\r' ? U'\n' : event.character;
+    int code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
+    if (code >= 0)
+      text += static_cast<char>(code);
+  }
+}
+
+// The parameters after ESC [ < up to the final M or m, which come at once.
+std::optional<MouseReport> ReadMouseReport() {
+  std::string parameters;
+  wtimeout(stdscr, EscapeDelayMs);
+  std::optional<MouseReport> report;
+  while (static_cast<int>(parameters.size()) < LongestMouseParameters) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR || status == KEY_CODE_YES)
+      break;
+    if (value == 'M' || value == 'm') {
+      report = ParseSgrMouse(parameters, static_cast<char>(value));
+      break;
+    }
+    parameters += static_cast<char>(value);
+  }
+  wtimeout(stdscr, KeyWaitMs);
+  return report;
+}
+
+// A key already typed, without waiting for one.
+int WaitingKey(wint_t& value) {
+  wtimeout(stdscr, 0);
+  int status = wget_wch(stdscr, &value);
+  wtimeout(stdscr, KeyWaitMs);
+  return status;
+}
+
 void CloseAtExit();
 void SuspendProcess();
 void ActOnSignalRequests();
@@ -487,6 +728,7 @@ class TerminalBackend : public PlatformBackend {
       reset_prog_mode();
     }
     Terminal.fullScreen = true;
+    WriteInputModes(InputModesOn);
     Terminal.shownCursorStyle = NoCursorStyle;
     Terminal.noticeShown = false;
     InvalidateShownPicture();
@@ -504,10 +746,15 @@ class TerminalBackend : public PlatformBackend {
     Open();
     for (;;) {
       ActOnSignalRequests();
-      ShowPicture(picture);
       wint_t value = 0;
-      errno = 0;
-      int status = wget_wch(stdscr, &value);
+      // Keys that came faster than the pictures they bring are handled
+      // first: only the picture after the last of them is shown.
+      int status = WaitingKey(value);
+      if (status == ERR) {
+        ShowPicture(picture);
+        errno = 0;
+        status = wget_wch(stdscr, &value);
+      }
       if (status == ERR) {
         if (errno != EINTR && InputEnded()) {
           // No key can come any more: as good as a hang-up.
@@ -523,6 +770,17 @@ class TerminalBackend : public PlatformBackend {
       if (event.kind == KeyEvent::Kind::Resize) {
         InvalidateShownPicture();
         continue;
+      }
+      if (event.kind == KeyEvent::Kind::PasteStart) {
+        Terminal.pastedText = ReadPastedText();
+        return BiosKey{0, PastedTextScan};
+      }
+      if (event.kind == KeyEvent::Kind::MouseStart) {
+        auto report = ReadMouseReport();
+        if (!report)
+          continue;
+        Terminal.mouseReport = *report;
+        return BiosKey{0, MouseReportScan};
       }
       if (event == CharacterKey(SuspendCharacter)) {
         if (SignalRestore.suspendAllowed)
@@ -548,6 +806,7 @@ class TerminalBackend : public PlatformBackend {
       if (reset != nullptr && Terminal.shownCursorStyle != NoCursorStyle) {
         WriteAll(reset, std::strlen(reset));
       }
+      WriteInputModes(InputModesOff);
       curs_set(1);
       endwin();
       Terminal.fullScreen = false;
@@ -567,6 +826,17 @@ class TerminalBackend : public PlatformBackend {
     if (glyphs != nullptr)
       std::memcpy(Terminal.characterSet, glyphs, CharacterSetBytes);
   }
+
+  void OfferClipboardText(std::string_view utf8) override {
+    if (!Terminal.fullScreen)
+      return;
+    std::string sequence = ClipboardSequence(utf8);
+    WriteAll(sequence.data(), sequence.size());
+  }
+
+  std::string TakePastedText() override { return std::exchange(Terminal.pastedText, {}); }
+
+  MouseReport LastMouseReport() override { return Terminal.mouseReport; }
 };
 
 TerminalBackend TheTerminalBackend;

@@ -20,13 +20,6 @@ int WidestLine(const std::vector<std::string>& lines) {
   return static_cast<int>(std::min<size_t>(widest, WidestText));
 }
 
-void WaitForEnterOrEsc() {
-  KeyCode key;
-  do {
-    key = GetKey();
-  } while (!(key == KeyEnter) && !(key == KeyEsc));
-}
-
 }  // namespace
 
 void ShowAlertBox(std::string_view title, const std::vector<std::string>& lines) {

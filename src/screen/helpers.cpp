@@ -74,18 +74,3 @@ std::string UpperCase(std::string_view text) {
   }
   return result;
 }
-
-// The empty text clamps both positions to 0, and position 0 of a
-// length-prefixed text is its length byte: the result is one character 0.
-std::string Slice(std::string_view text, uint8_t first, uint8_t last) {
-  if (text.empty())
-    return std::string(1, '\0');
-  size_t length = text.size();
-  size_t from = first > length ? length : first;
-  size_t to = last > length ? length : last;
-  if (from > to)
-    return {};
-  if (from == 0)
-    return std::string(1, static_cast<char>(length)) + std::string(text.substr(0, to));
-  return std::string(text.substr(from - 1, to - from + 1));
-}

@@ -22,5 +22,3 @@ std::string LongToText(int32_t value, uint8_t width, char pad);
 std::string ByteToHex(uint8_t value);
 std::string WordToHex(uint16_t value);
 std::string UpperCase(std::string_view text);
-// Characters first to last (from 1), both clamped to the text's length.
-std::string Slice(std::string_view text, uint8_t first, uint8_t last);

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
 
 struct KeyCode {
   uint8_t length = 0;
@@ -54,3 +59,45 @@ constexpr KeyCode KeyAlt2 = KeyCode::Scan(0x79);
 
 // Waits for the next key; the screen is brought up to date while waiting.
 KeyCode GetKey();
+
+// The editor's extra keys.
+constexpr KeyCode KeyF3 = KeyCode::Scan(0x3D);
+constexpr KeyCode KeyAltX = KeyCode::Scan(0x2D);
+constexpr KeyCode KeyAltBackspace = KeyCode::Scan(0x0E);
+constexpr KeyCode KeyAltU = KeyCode::Scan(0x16);
+constexpr KeyCode KeyAltE = KeyCode::Scan(0x12);
+constexpr KeyCode KeyCtrlF = KeyCode::Char(6);
+constexpr KeyCode KeyCtrlL = KeyCode::Char(12);
+constexpr KeyCode KeyCtrlR = KeyCode::Char(18);
+constexpr KeyCode KeyCtrlC = KeyCode::Char(3);
+constexpr KeyCode KeyCtrlV = KeyCode::Char(22);
+constexpr KeyCode KeyCtrlX = KeyCode::Char(24);
+constexpr KeyCode KeyCtrlInsert = KeyCode::Scan(0x92);
+// The keyboard BIOS gives the grey keys with Shift their plain codes and
+// leaves Shift to a flag; these codes, above every scan code it gives, carry
+// Shift in the key itself.
+constexpr KeyCode KeyShiftUp = KeyCode::Scan(0xB0);
+constexpr KeyCode KeyShiftDown = KeyCode::Scan(0xB1);
+constexpr KeyCode KeyShiftLeft = KeyCode::Scan(0xB2);
+constexpr KeyCode KeyShiftRight = KeyCode::Scan(0xB3);
+constexpr KeyCode KeyShiftHome = KeyCode::Scan(0xB4);
+constexpr KeyCode KeyShiftEnd = KeyCode::Scan(0xB5);
+constexpr KeyCode KeyShiftPgUp = KeyCode::Scan(0xB6);
+constexpr KeyCode KeyShiftPgDn = KeyCode::Scan(0xB7);
+constexpr KeyCode KeyShiftInsert = KeyCode::Scan(0xB8);
+constexpr KeyCode KeyShiftDelete = KeyCode::Scan(0xB9);
+// Not keys: a paste from the terminal, whose text TakePastedText gives, and
+// a mouse report, which LastMouseReport describes.
+constexpr KeyCode KeyPastedText = KeyCode::Scan(PastedTextScan);
+constexpr KeyCode KeyMouse = KeyCode::Scan(MouseReportScan);
+
+// The text of the paste GetKey last gave as KeyPastedText, in code page 437
+// with '\n' line ends.
+std::string TakePastedText();
+MouseReport LastMouseReport();
+// Offers lines of code page 437 text to the terminal's clipboard, as
+// Unicode lines joined by line ends.
+void OfferToTerminalClipboard(const std::vector<std::string>& lines);
+
+// Reads keys until Enter or Esc and gives the one that ended the wait.
+KeyCode WaitForEnterOrEsc();

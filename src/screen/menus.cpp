@@ -95,6 +95,22 @@ void BlankBarRow(int row) {
   PutText(1, row, BarAttribute, std::string(ScreenColumns, ' '));
 }
 
+// A press on an item chooses it, one outside the box cancels; -1 for a press
+// on the frame or a separator, and for anything else the mouse did.
+int ClickedItem(const PullDownBox& box, const MouseReport& mouse) {
+  if (mouse.kind != MouseReport::Kind::Press)
+    return -1;
+  int right = box.x + static_cast<int>(box.lines[1].size()) + 1;
+  int bottom = box.y + box.count + 1;
+  if (mouse.column < box.x || mouse.column > right || mouse.row < box.y || mouse.row > bottom)
+    return MenuCancelled;
+  int item = mouse.row - box.y;
+  if (mouse.column == box.x || mouse.column == right || item < 1 || item > box.count ||
+      box.separator[item])
+    return -1;
+  return item;
+}
+
 uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribute,
                  std::string_view items) {
   PullDownBox box;
@@ -117,6 +133,10 @@ uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribu
       return MenuLeft;
     } else if (key == KeyRight) {
       return MenuRight;
+    } else if (key == KeyMouse) {
+      int clicked = ClickedItem(box, LastMouseReport());
+      if (clicked >= 0)
+        return static_cast<uint8_t>(clicked);
     }
   }
 }

@@ -18,7 +18,8 @@ void BlankBarRow(int row);
 // (from 1, separators counted), MenuCancelled, MenuLeft or MenuRight.
 uint8_t PullDown(int x, int y, uint8_t normalAttribute, uint8_t highlightAttribute,
                  std::string_view items);
-// Steps 1 to 3 of every menu: save the screen, blank the status line and
-// highlight the menu's title; then the pull-down; then the screen restored.
+// What every menu does around its pull-down: save the screen, blank the
+// status line and highlight the menu's title; then the pull-down; then the
+// screen restored.
 uint8_t RunMenuPullDown(int titleColumn, std::string_view title, int hotColumn,
                         std::string_view items);

@@ -63,10 +63,6 @@ void RestoreScreen(uint8_t slot) {
   std::memcpy(TextScreen, TextScreen + (slot + 1) * PageBytes, PageBytes);
 }
 
-std::string RepeatChar(uint8_t character, uint8_t count) {
-  return std::string(count, static_cast<char>(character));
-}
-
 // A mode set brings back the adapter's blinking; 50 rows only reloads the
 // character set, so the page and the slots keep their contents either way.
 // Both bring back the built-in character set.

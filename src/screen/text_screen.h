@@ -1,5 +1,6 @@
-// The text screen: four 8000-byte pages of (character, attribute) cells.
-// The first page is what the user sees; pages 2 to 4 are save slots 0 to 2.
+// The text screen: two 8000-byte pages of (character, attribute) cells.
+// The first page is what the user sees; the second is save slot 0, where a
+// modal screen keeps what it covers.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 constexpr int ScreenColumns = 80;
 constexpr int PageRows = 50;
 constexpr int PageBytes = ScreenColumns * PageRows * 2;  // 8000
-constexpr int SaveSlotCount = 3;
+constexpr int SaveSlotCount = 1;
 
 extern uint8_t TextScreen[PageBytes * (1 + SaveSlotCount)];
 extern uint8_t ScreenScratch[PageBytes];
@@ -41,7 +42,6 @@ void PutChars(int x, int y, std::string_view text);
 void FillScreen(uint8_t attribute, uint8_t character);
 void SaveScreen(uint8_t slot);
 void RestoreScreen(uint8_t slot);
-std::string RepeatChar(uint8_t character, uint8_t count);
 void SetScreenRows(int rows);
 void SetCursorShape(uint8_t shape);
 void PlaceCursor(uint8_t x, uint8_t y);

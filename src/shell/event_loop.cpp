@@ -1,35 +1,25 @@
 #include "shell/event_loop.h"
 
 #include <string>
+#include <string_view>
 
 #include "editor/edit_keys.h"
-#include "menus/colors_menu.h"
+#include "menus/desktop.h"
 #include "menus/file_menu.h"
-#include "menus/help_menu.h"
 #include "menus/help_viewer.h"
-#include "menus/misc_menu.h"
+#include "menus/menu_bar.h"
 #include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/source_file.h"
 #include "ui/assembler_screen.h"
-#include "ui/compile_menu.h"
 #include "ui/store_screens.h"
 
 namespace {
 
 constexpr uint8_t IndicatorAttribute = 0x1F;
 constexpr int IndicatorColumn = 7;
-
-struct MenuAccelerator {
-  KeyCode key;
-  uint8_t menu;
-};
-constexpr MenuAccelerator MenuAccelerators[] = {
-    {KeyAltF, FileMenuNumber},   {KeyAltM, MiscMenuNumber}, {KeyAltC, CompileMenuNumber},
-    {KeyAltO, ColorsMenuNumber}, {KeyAltH, HelpMenuNumber},
-};
 
 // The trailing double lines cover what is left of a longer indicator.
 void ShowPositionIndicator() {
@@ -48,32 +38,38 @@ void ShowEditCursor() {
 }
 
 void SelectAcceleratedMenu(const KeyCode& key) {
-  for (const MenuAccelerator& accelerator : MenuAccelerators)
-    if (key == accelerator.key)
-      SessionState.PendingMenu = accelerator.menu;
+  uint8_t menu = AcceleratedMenu(key);
+  if (menu != 0)
+    SessionState.PendingMenu = menu;
 }
 
-void OpenMenu(uint8_t menu) {
-  switch (menu) {
-    case FileMenuNumber:
-      FileMenu();
-      break;
-    case MiscMenuNumber:
-      MiscMenu();
-      break;
-    case CompileMenuNumber:
-      CompileMenu();
-      break;
-    case ColorsMenuNumber:
-      ColorsMenu();
-      break;
-    case HelpMenuNumber:
-      HelpMenu();
-      break;
-    default:
-      SessionState.PendingMenu = NoMenu;
-      break;
-  }
+// A press on a title in the menu bar opens its menu; the editor then sees no
+// key, as the mouse has gone on to report into the menu.
+void SelectClickedMenu(const KeyCode& key) {
+  if (!(key == KeyMouse))
+    return;
+  MouseReport mouse = LastMouseReport();
+  uint8_t menu = mouse.row == 1 ? MenuAtBarColumn(mouse.column) : 0;
+  if (mouse.kind != MouseReport::Kind::Press || menu == 0)
+    return;
+  SessionState.PendingMenu = menu;
+  LastKey = KeyCode{};
+}
+
+// The File menu's Open and Exit, from either screen, as the menu's hints say.
+struct CommandKey {
+  KeyCode key;
+  void (*command)();
+};
+constexpr CommandKey CommandKeys[] = {
+    {KeyF3, OpenSourceKey},
+    {KeyAltX, ExitKey},
+};
+
+void RunCommandKey(const KeyCode& key) {
+  for (const CommandKey& command : CommandKeys)
+    if (key == command.key)
+      command.command();
 }
 
 void SwitchScreen(const KeyCode& key) {
@@ -86,12 +82,45 @@ void SwitchScreen(const KeyCode& key) {
   }
 }
 
+constexpr std::string_view IndexTopic = "index";
+
+// A help message stays in the status line until the next key.
+bool StatusMessageShown = false;
+
+void SayInStatusLine(const std::string& text) {
+  ShowStatusMessage(text);
+  StatusMessageShown = true;
+}
+
+// The word's own topic first, then the topic of its kind; the one shown is
+// the topic Alt+F1 shows again. Without either the status line says why.
+void ShowHelpOrSayWhy(const std::string& topic) {
+  HelpOutcome outcome = ShowHelpTopic(topic);
+  if (outcome == HelpOutcome::NoTopic && !HelpKindTopic.empty()) {
+    outcome = ShowHelpTopic(HelpKindTopic);
+    if (outcome == HelpOutcome::Shown)
+      HelpTopic = HelpKindTopic;
+  }
+  HelpKindTopic.clear();
+  if (outcome == HelpOutcome::NoTopic)
+    SayInStatusLine("No help on " + topic);
+  else if (outcome == HelpOutcome::NoHelpFile)
+    SayInStatusLine("No help file: looked in " + HelpFilePlaces());
+}
+
 // The editor names the topic; the viewer belongs to the Help menu above it.
 void ShowRequestedHelp() {
   if (!SessionState.HelpRequested)
     return;
   SessionState.HelpRequested = 0;
-  ShowHelpTopic(HelpTopic);
+  ShowHelpOrSayWhy(HelpTopic);
+}
+
+// F1, which the status line offers on either screen, opens the index.
+void ShowHelpIndex() {
+  HelpTopic = IndexTopic;
+  HelpKindTopic.clear();
+  ShowHelpOrSayWhy(HelpTopic);
 }
 
 void HandleOneKey() {
@@ -99,9 +128,17 @@ void HandleOneKey() {
     ShowEditCursor();
   LastKey = GetKey();
   SetCursorShape(0);
+  if (StatusMessageShown) {
+    StatusMessageShown = false;
+    DrawStatusLine();
+  }
+  if (LastKey == KeyF1)
+    ShowHelpIndex();
   if (LastKey == KeyF2)
     SaveWithProgress();
+  RunCommandKey(LastKey);
   SelectAcceleratedMenu(LastKey);
+  SelectClickedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
   if (SessionState.ActiveScreen == 1)
@@ -112,8 +149,8 @@ void HandleOneKey() {
 }  // namespace
 
 void RunPendingMenus() {
-  while (SessionState.PendingMenu != NoMenu)
-    OpenMenu(SessionState.PendingMenu);
+  while (SessionState.PendingMenu != 0)
+    OpenPendingMenu();
 }
 
 void MainLoop() {

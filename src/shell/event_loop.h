@@ -2,8 +2,6 @@
 // save key, the menu accelerators, the screen switch and the editor.
 #pragma once
 
-#include "state/menu_numbers.h"
-
 // Runs until QuitRequested is set.
 void MainLoop();
 // Opens menus while PendingMenu names one; each menu names the next.

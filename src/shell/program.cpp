@@ -76,12 +76,17 @@ void SetInitialState() {
   SessionState.OverwriteMode = 0;
 }
 
+// Set once ReadSettings has run: from then on an end from outside writes
+// the settings too.
+bool SettingsInUse = false;
+
 void SetUpWorkArea() {
   CachedPage = -1;
   ShowClearingBox();
   ClearStore();
   ClearCompilation(EditorCompilation);
   ReadSettings();
+  SettingsInUse = true;
   SetInitialState();
   SetScreenRows(SessionState.ScreenRows);
   LoadCustomFont();
@@ -126,12 +131,18 @@ void FreeExpandedMemory() {
 // A hang-up or termination would lose the changes not saved: they go into
 // a new file beside the source first, and the report follows the screen.
 // Without changes the signal ends the program as usual.
+// The settings are kept as at a regular exit, once they have been read: a
+// file written before that would hold the defaults, not the user's choice.
 void KeepChangesAndEnd(int) {
+  std::string settingsError;
+  bool settingsKept = !SettingsInUse || WriteSettings(settingsError);
   if (!SessionState.TextChanged)
     return;
   std::string report = SaveEmergencyCopy();
   ActiveBackend().Close();
   WriteErrorLine(report);
+  if (!settingsKept)
+    WriteErrorLine("The settings could not be saved: " + settingsError);
   EndProgram(EndedWithChangesCode);
 }
 
@@ -156,6 +167,7 @@ void RunSession(int argc, char** argv) {
 
 int RunTorvelix(int argc, char** argv) {
   int code = 0;
+  SettingsInUse = false;
   SetEndRequestHandler(KeepChangesAndEnd);
   try {
     ActiveBackend().Open();

@@ -7,6 +7,7 @@ int32_t ScrollOffset = 0;
 std::string BaseName;
 KeyCode LastKey;
 std::string HelpTopic = "nothing";
+std::string HelpKindTopic;
 
 void ResetSessionState() {
   SessionState = SessionStateRecord{};
@@ -16,4 +17,5 @@ void ResetSessionState() {
   BaseName.clear();
   LastKey = KeyCode{};
   HelpTopic = "nothing";
+  HelpKindTopic.clear();
 }

@@ -9,7 +9,7 @@
 
 struct SessionStateRecord {
   uint8_t ScreenRows = 25;     // the video mode setting, 25 or 50; layout reads ScreenHeight
-  uint8_t PendingMenu = 0;     // 0 none, 1 File, 2 Misc., 3 Compile, 4 Colors, 5 Help
+  uint8_t PendingMenu = 0;     // 0 none, else the menu bar's menu from 1 on
   uint8_t StringLength = 0;    // columns between the first and last quote of the last analysed line
   uint8_t ActiveScreen = 1;    // 1 edit screen, 2 assembler screen
   uint8_t HasString = 0;       // the last analysed line holds a double quote
@@ -28,6 +28,9 @@ extern int32_t ScrollOffset;  // source lines above the window
 extern std::string BaseName;  // the source's name in upper case, without ".ASM"
 extern KeyCode LastKey;
 extern std::string HelpTopic;
+// The topic of the kind of word the cursor is on ("labels", "strings"),
+// shown when HelpTopic has none; empty when there is no such topic.
+extern std::string HelpKindTopic;
 
 // Puts every field back to its value at program start, for tests.
 void ResetSessionState();

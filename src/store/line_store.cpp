@@ -197,10 +197,11 @@ uint8_t ReadChar(int32_t line, uint8_t column) {
 }
 
 int32_t FindLastUsedLine() {
-  int32_t line = LineCapacity;
-  while (line > 1 && ReadLine(line) == BlankLine)
-    --line;
-  return line;
+  SourceLine line;
+  return LastNonBlankLine(LineCapacity, [&line](int32_t n) {
+    line = ReadLine(n);
+    return LineText(line);
+  });
 }
 
 bool AllocateStore(uint16_t pages) {

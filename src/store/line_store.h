@@ -50,6 +50,20 @@ inline std::string_view LineText(const SourceLine& line) {
 inline int LastTextColumn(const SourceLine& line) {
   return static_cast<int>(LengthWithoutTrailing(line.data(), line.size(), ' '));
 }
+// A line's characters that are all blanks; the columns after a text shorter
+// than the line are blanks too.
+inline bool IsBlankText(std::string_view text) {
+  return LengthWithoutTrailing(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ' ') ==
+         0;
+}
+// The last of lines 1 to last whose text (textOf(n)) is not blank, or 1:
+// where a source ends, in the store or in the batch assembler's view.
+template <typename TextOf>
+int32_t LastNonBlankLine(int32_t last, TextOf textOf) {
+  while (last > 1 && IsBlankText(textOf(last)))
+    --last;
+  return last;
+}
 // The first 78 characters of text, blank-padded when shorter.
 SourceLine MakeLine(std::string_view text);
 

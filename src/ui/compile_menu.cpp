@@ -9,14 +9,13 @@
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
-#include "state/menu_numbers.h"
 #include "state/session.h"
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
 #include "ui/assembler_screen.h"
 
-constinit Compilation EditorCompilation;
+Compilation EditorCompilation;
 
 namespace {
 
@@ -95,17 +94,16 @@ void InformationDialog() {
     PutText(text.column, text.row, text.attribute, text.text);
   ShowProgramValues();
   ShowEmsValues();
-  KeyCode key;
-  do {
-    key = GetKey();
-  } while (!(key == KeyEnter || key == KeyEsc));
+  WaitForEnterOrEsc();
   RestoreScreen(0);
 }
 
-void CompileMenu() {
-  uint8_t result = RunMenuPullDown(15, " Compile ", 16, CompileItems);
-  SessionState.PendingMenu = NoMenu;
-  switch (result) {
+std::string CompileMenuItems() {
+  return std::string(CompileItems);
+}
+
+void CompileMenuChoice(uint8_t item) {
+  switch (item) {
     case ItemGamePak:
       CompileOnScreen(EditorCompilation, true);
       break;
@@ -114,12 +112,6 @@ void CompileMenu() {
       break;
     case ItemInformation:
       InformationDialog();
-      break;
-    case MenuLeft:
-      SessionState.PendingMenu = MiscMenuNumber;
-      break;
-    case MenuRight:
-      SessionState.PendingMenu = ColorsMenuNumber;
       break;
     default:
       break;

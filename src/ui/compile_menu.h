@@ -2,11 +2,15 @@
 // compilation and the expanded memory.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "assembler/compilation.h"
 
 // The editor's last compilation, which the assembler screen and the
 // Information dialog show.
 extern Compilation EditorCompilation;
 
-void CompileMenu();
+std::string CompileMenuItems();
+void CompileMenuChoice(uint8_t item);
 void InformationDialog();

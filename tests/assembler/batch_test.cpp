@@ -85,6 +85,17 @@ TEST_F(BatchAssembler, WritesTheImageSilently) {
   EXPECT_EQ(ReadText(directory_ / "PROG.BIN"), std::string(0x150, '\0') + "\xC3\x50\x01");
 }
 
+// Started from a parent directory, the included files still come from beside
+// the source, and the outputs go there, named after the source in capitals.
+TEST_F(BatchAssembler, SourceInAnotherDirectoryFindsItsIncludedFiles) {
+  fs::create_directory(directory_ / "game");
+  WriteSource("game/hello.asm", ".binfile \"tiles.bin\"\r\n  mov HL,\"TILES.BIN\"\r\n");
+  WriteSource("game/TILES.BIN", "XY");
+  ProcessResult run = Assemble("--bin game/hello");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(directory_ / "game/HELLO.BIN"), std::string("XY\x21\x02\x00", 5));
+}
+
 TEST_F(BatchAssembler, SourceErrorsGoToStderrAndLeaveTheOldFile) {
   WriteSource("BAD.ASM", "nop\nmov A\nret A\njmp @Nowhere\n");
   std::ofstream(directory_ / "BAD.GB") << "old";

@@ -4,7 +4,9 @@
 // line view must give exactly the lines the loader stores, and torvelix-asm
 // must print the same messages and write the same bytes as a compilation in
 // the editor.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assembler/assembler.h"
@@ -28,6 +31,7 @@
 #include "assembler/emission.h"
 #include "assembler/rom_map.h"
 #include "file_faults.h"
+#include "guarded_arrays.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
@@ -433,6 +437,60 @@ TEST_F(BatchViewTest, LongLinesAndTheLineLimit) {
   }
 }
 
+// Each line has its entry in the line tables, and an empty source is one
+// line: its tables, sized by the bytes, would be written past their end
+// without the entry for a line of none.
+TEST_F(BatchViewTest, LineTablesHoldEveryLineOfTheShortestSources) {
+  struct Case {
+    std::string bytes;
+    int32_t lines;
+  };
+  const Case cases[] = {{"", 1}, {"\r\n", 1}, {"\n\n\n", 3}, {"x", 1}, {"\x1a", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.bytes));
+    WriteSource(c.bytes);
+    SourcePath = std::string(SourceName) + ".ASM";
+    {
+      GuardedArrays guard;
+      ASSERT_TRUE(ReadBatchSource());
+    }
+    EXPECT_EQ(LoadReport.linesLoaded, c.lines);
+    EXPECT_EQ(BatchLineText(c.lines), c.bytes == "x" ? "x" : "");
+    ResetBatchSource();
+  }
+}
+
+// A source that comes in pieces, as from a pipe, is read to its end however
+// long it is: the buffer grows past its first 64 KB.
+TEST_F(BatchViewTest, SourceReadInPiecesIsReadWhole) {
+  const std::string line = "  nop ; a line that came through a pipe";
+  const int32_t lines = 5000;
+  std::string bytes = Repeated(line + "\r\n", lines);
+  ASSERT_GT(bytes.size(), 3u * 65536u);
+  SourcePath = std::string(SourceName) + ".ASM";
+  fs::remove(SourcePath);
+  ASSERT_EQ(mkfifo(SourcePath.c_str(), 0600), 0);
+  // A reader that stops early makes the writer's next write fail, not end
+  // the test.
+  auto previous = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    int fd = open(SourcePath.c_str(), O_WRONLY);
+    for (size_t at = 0; fd >= 0 && at < bytes.size(); at += 1000) {
+      if (write(fd, bytes.data() + at, std::min<size_t>(1000, bytes.size() - at)) < 0)
+        break;
+    }
+    close(fd);
+  });
+  bool read = ReadBatchSource();
+  writer.join();
+  std::signal(SIGPIPE, previous);
+  ASSERT_TRUE(read) << LoadReport.failure;
+  EXPECT_EQ(LoadReport.linesLoaded, lines);
+  EXPECT_EQ(BatchLineText(1), line);
+  EXPECT_EQ(BatchLineText(lines), line);
+  fs::remove(SourcePath);
+}
+
 // A failed open, read or close of the source is the batch view's failure,
 // with the system's reason, as it is the loader's; the file is mapped, or
 // read where it cannot be (as an empty one).
@@ -468,7 +526,14 @@ TEST_F(BatchViewTest, SourceCutShortWhileReadEndsWithItsReason) {
       {
         SourcePath = std::string(SourceName) + ".ASM";
         ReadBatchSource();
-        fs::resize_file(SourcePath, 0);
+        int fd = open(SourcePath.c_str(), O_WRONLY);
+        // The process ends in here: its scratch directory goes first, the
+        // mapping keeps the file.
+        fs::path own = fs::current_path();
+        fs::current_path(own.parent_path());
+        fs::remove_all(own);
+        if (ftruncate(fd, 0) != 0)
+          std::exit(1);
         std::string_view line = BatchLineText(4000);
         std::fprintf(stdout, "%c", line.empty() ? ' ' : line[0]);
         std::exit(0);

@@ -302,6 +302,22 @@ TEST_F(CompileSourceTest, IncludedFileFoundAsWrittenOrIgnoringCase) {
   EXPECT_FALSE(FindIncludeFile("none.bin", path));
 }
 
+// Included files lie beside the source, wherever the program was started.
+TEST_F(CompileSourceTest, IncludedFileIsLookedUpBesideTheSource) {
+  fs::create_directory("game");
+  WriteFile("game/Tiles.bin", "G");
+  WriteFile("TILES.BIN", "here");
+  BaseName = "game/PROG";
+  std::string path;
+  EXPECT_TRUE(FindIncludeFile("TILES.BIN", path));
+  EXPECT_EQ(path, "game/Tiles.bin");
+  EXPECT_FALSE(FindIncludeFile("game/Tiles.bin", path)) << "not relative to the current directory";
+  fs::path absolute = fs::absolute("TILES.BIN");
+  EXPECT_TRUE(FindIncludeFile(absolute.string(), path));
+  EXPECT_EQ(path, absolute.string());
+  BaseName = "PROG";
+}
+
 TEST_F(CompileSourceTest, ReadOnlyIncludedFileIsIncluded) {
   WriteFile("RO.BIN", "R");
   fs::permissions("RO.BIN", fs::perms::owner_read);

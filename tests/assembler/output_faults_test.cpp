@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class OutputFaultTest : public CompileTest {
       std::filesystem::remove_all(entry.path());
   }
 
+  // A temporary file without a name is gone only once its descriptor is.
+  static size_t OpenDescriptors() {
+    auto all = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<size_t>(std::distance(all, std::filesystem::directory_iterator()));
+  }
+
   static std::vector<std::string> Entries() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -63,6 +70,7 @@ bool PairGetsPast(const InjectedFault& fault) {
 
 // Both files are complete before either is renamed: only a failure of the
 // second rename leaves the new image beside the old symbols, and says so.
+// No temporary file stays behind, named or not.
 TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
   struct Case {
     bool gamePak;
@@ -72,6 +80,7 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
   for (const Case& c :
        {Case{true, "PROG.GB", ImageOfOneNop()}, Case{false, "PROG.BIN", std::string(1, '\0')}}) {
     SCOPED_TRACE(c.name);
+    const size_t descriptors = OpenDescriptors();
     ForEveryInjectedFault(
         AllFileCalls,
         [&] {
@@ -83,6 +92,7 @@ TEST_F(OutputFaultTest, OutputFailureAtAnyCallKeepsTheOldFiles) {
         [&](const InjectedFault& fault, bool used) {
           EXPECT_TRUE(Messages().empty());
           EXPECT_EQ(Entries(), (std::vector<std::string>{c.name, "PROG.sym"}));
+          EXPECT_EQ(OpenDescriptors(), descriptors);
           EXPECT_EQ(compilation.Output.failed, used && !PairGetsPast(fault));
           bool parted = fault.call == FileCall::Rename && fault.failAt == 2;
           if (compilation.Output.failed) {

@@ -286,33 +286,4 @@ TEST(ClearTokenTable, LeavesTheTableOfABlankLine) {
     EXPECT_EQ(Tokens.Table[i].kind, KindEmpty) << "entry " << i;
 }
 
-TEST(LiteralConversions, FixedWidthDigits) {
-  EXPECT_EQ(ParseHexByte("3E"), 62);
-  EXPECT_EQ(ParseHexByte("3e"), 48);  // lower-case digits count 0
-  EXPECT_EQ(ParseHexByte("FF00"), 255);
-  EXPECT_EQ(ParseHexWord("C000"), 49152);
-  EXPECT_EQ(ParseHexWord("FFFF"), 65535);
-  EXPECT_EQ(ParseBinByte("10000001"), 129);
-  EXPECT_EQ(ParseBinByte("1x000001"), 129);
-  EXPECT_EQ(ParseBinWord("1100000000000001"), 49153);
-}
-
-TEST(LiteralConversions, DecimalTextsAndInvalidOnes) {
-  struct Case {
-    std::string text;
-    int32_t byte, word, longValue;
-  };
-  const std::vector<Case> cases = {
-      {"255", 255, 255, 255},     {"064", 64, 64, 64},    {"256", 0, 256, 256},
-      {"65535", 0, 65535, 65535}, {"65536", 0, 0, 65536}, {"", 0, 0, 0},
-      {"12a", 0, 0, 0},           {"-1", 0, 0, 0},        {"99999", 0, 0, 99999},
-      {"99999999999", 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ParseDecByte(c.text), c.byte) << "text: \"" << c.text << "\"";
-    EXPECT_EQ(ParseDecWord(c.text), c.word) << "text: \"" << c.text << "\"";
-    EXPECT_EQ(ParseDecLong(c.text), c.longValue) << "text: \"" << c.text << "\"";
-  }
-}
-
 }  // namespace

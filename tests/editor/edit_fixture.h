@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/block.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_window.h"
+#include "editor/find.h"
+#include "editor/undo_history.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "shell/settings.h"
@@ -32,6 +35,9 @@ class EditorTest : public ::testing::Test {
     ResetLineStore();
     ResetSessionState();
     ResetSettings();
+    ForgetHistory();
+    ResetBlocks();
+    ResetFind();
     InitScreenToolkit();
     ASSERT_TRUE(AllocateStore(FixturePages));
     ClearStore();

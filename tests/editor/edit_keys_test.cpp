@@ -402,6 +402,7 @@ TEST_F(EditKeysTest, CtrlF1LooksUpTheBlankDelimitedWord) {
       {"  ld A,[HL] ; x", 11, "A,[HL]"},
       {"loop: jmp @loop", 1, "loop:"},
       {Repeat(' ', 70) + "@far_end", 75, "@far_end"},
+      {Repeat(' ', 70) + "@far_end", 78, "@far_end"},
       {full78, 40, full78},
       {"  ld A,[HL]", 3, "ld"},
       {"  ld A,[HL]", 5, "nothing"},

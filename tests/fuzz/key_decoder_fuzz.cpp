@@ -51,6 +51,9 @@ bool IsKnownEvent(const KeyEvent& event) {
     case KeyEvent::Kind::Character:
     case KeyEvent::Kind::AltCharacter:
     case KeyEvent::Kind::Resize:
+    case KeyEvent::Kind::PasteStart:
+    case KeyEvent::Kind::PasteEnd:
+    case KeyEvent::Kind::MouseStart:
       return true;
   }
   return false;

@@ -124,13 +124,16 @@ TEST(ColorsMenuTest, EachItemSetsItsOwnEntry) {
   }
 }
 
-// With coloured syntax on, the unknown word "abc" takes the new error
-// colour as soon as the dialog closes, and Exit stores it at offset 31.
+// With coloured syntax on, the unknown words "abc" and "xyz" take the new
+// error colour as soon as the dialog closes (the line below the cursor is
+// drawn only when the whole window is), and Exit stores it at offset 31.
 TEST(ColorsMenuTest, ChosenColourShowsAtOnceAndIsSavedAtExit) {
-  Script script = ErrorsColourTest({KeyRight, KeyEnter}, 0x4C, 1);
+  Script script = MenuScript({KeyAltO, KeyUp, KeyEnter, KeyRight, KeyEnter},
+                             {{"TORVELIX.CFG", SettingsBytes(25, 0, 1, 0x4C)}}, "abc\r\nxyz\r\n");
   ScriptResult shown = RunScript(script);
   ASSERT_FALSE(shown.ended);
   EXPECT_EQ(shown.Attributes(3, 2, 4), "4D 4D 4D");
+  EXPECT_EQ(shown.Attributes(4, 2, 4), "4D 4D 4D");
   EXPECT_EQ(shown.Text(4, 51, 70), Repeat(" ", 20));
 
   AddExit(script);

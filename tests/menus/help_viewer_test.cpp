@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "menu_script.h"
+#include "platform/headless_backend.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -70,20 +74,48 @@ TEST(HelpViewerTest, ClosingRestoresTheScreenAndAltF1OpensItAgain) {
   EXPECT_EQ(again.Text(4), ViewerRow("mov dest,source"));
 }
 
-// The page is left as it was: the viewer never opened.
-TEST(HelpViewerTest, NothingIsShownWithoutATopicOrAHelpFile) {
+std::string StatusRow(std::string_view text) {
+  return "  " + std::string(text) + std::string(78 - text.size(), ' ');
+}
+
+// The viewer never opens: the page is left as it was but for the status
+// line, which says why, until the next key.
+TEST(HelpViewerTest, WithoutATopicOrAHelpFileTheStatusLineSaysWhy) {
   struct Case {
     const char* what;
     std::string line;
     std::vector<KeyCode> keys;
     std::vector<ScriptFile> files;
+    std::string status;  // the start of the status line; empty: the hints
   };
   const Case cases[] = {
-      {"a word without a topic", "movx A", {KeyCtrlF1}, {{"TORVELIX.HLP", HelpFixture}}},
-      {"the start-up topic \"nothing\"", "mov", {KeyAltF1}, {{"TORVELIX.HLP", HelpFixture}}},
-      {"Ctrl+F1 on a blank", " mov", {KeyCtrlF1}, {{"TORVELIX.HLP", HelpFixture}}},
-      {"no help file anywhere", "mov", {KeyCtrlF1}, {}},
-      {"a directory named TORVELIX.HLP", "mov", {KeyCtrlF1}, {{"TORVELIX.HLP/x", ""}}},
+      {"a word without a topic",
+       "movx A",
+       {KeyCtrlF1},
+       {{"TORVELIX.HLP", HelpFixture}},
+       StatusRow("No help on movx")},
+      {"the start-up topic \"nothing\"",
+       "mov",
+       {KeyAltF1},
+       {{"TORVELIX.HLP", HelpFixture}},
+       StatusRow("No help on nothing")},
+      {"Ctrl+F1 on a blank", " mov", {KeyCtrlF1}, {{"TORVELIX.HLP", HelpFixture}}, ""},
+      {"no help file anywhere", "mov", {KeyCtrlF1}, {}, "  No help file: looked in ., /"},
+      {"a directory named TORVELIX.HLP",
+       "mov",
+       {KeyCtrlF1},
+       {{"TORVELIX.HLP/x", ""}},
+       "  No help file: looked in ., /"},
+      {"F1 without an index topic",
+       "mov",
+       {KeyF1},
+       {{"TORVELIX.HLP", HelpFixture}},
+       StatusRow("No help on index")},
+      {"the next key puts the hints back",
+       "movx A",
+       {KeyCtrlF1, KeyLeft},
+       {{"TORVELIX.HLP", HelpFixture}},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,7 +125,86 @@ TEST(HelpViewerTest, NothingIsShownWithoutATopicOrAHelpFile) {
       script.keys.push_back(Bios(key));
     ScriptResult after = RunScript(script);
     ASSERT_FALSE(after.ended);
-    EXPECT_EQ(after.page, before.page);
+    for (int row = 1; row < 25; ++row)
+      EXPECT_EQ(after.Text(row), before.Text(row)) << "row " << row;
+    std::string status = after.Text(25);
+    if (c.status.empty())
+      EXPECT_EQ(status, before.Text(25));
+    else
+      EXPECT_EQ(status.substr(0, c.status.size()), c.status);
+  }
+}
+
+// A word with no topic of its own leads to the topic of its kind, as the
+// analyzer sees it; in a comment or a string the kind is the topic at once.
+TEST(HelpViewerTest, WordsWithoutATopicLeadToTheTopicOfTheirKind) {
+  std::string kinds = NumberedTopic("labels", 1) + NumberedTopic("constants", 2) +
+                      NumberedTopic("literals", 3) + NumberedTopic("strings", 4) +
+                      NumberedTopic("comments", 5) + NumberedTopic("registers", 6) +
+                      NumberedTopic("mov", 7);
+  struct Case {
+    std::string line;
+    int column;
+    const char* lastLine;
+  };
+  const Case cases[] = {
+      {"Start:", 1, "line 1"},          {"  jmp @Start", 7, "line 1"},
+      {".equ !SPEED 03h", 7, "line 2"}, {"  mov A,3Eh", 9, "line 3"},
+      {"  rst 38h", 7, "line 3"},       {".db \"HELLO\"", 6, "line 4"},
+      {"; mov the bytes", 1, "line 5"}, {"  nop ; mov", 10, "line 5"},
+      {"  mov A,3Eh", 7, "line 6"},     {"  mov A,3Eh", 3, "line 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + " at column " + std::to_string(c.column));
+    ScriptResult result =
+        RunScript(HelpScript(c.line, c.column, {KeyCtrlF1}, {{"TORVELIX.HLP", kinds}}));
+    ASSERT_FALSE(result.ended);
+    std::string shown;
+    for (int row = 4; row <= 10; ++row)
+      if (result.Text(row) != ViewerRow(""))
+        shown = result.Text(row);
+    EXPECT_EQ(shown, ViewerRow(c.lastLine));
+  }
+  // Alt+F1 shows the kind's topic again, the one that was shown.
+  ScriptResult again = RunScript(
+      HelpScript("Start:", 1, {KeyCtrlF1, KeyEsc, KeyEnd, KeyAltF1}, {{"TORVELIX.HLP", kinds}}));
+  EXPECT_EQ(again.Text(4), ViewerRow("line 1"));
+}
+
+TEST(HelpViewerTest, F1OpensTheIndexOnEitherScreen) {
+  std::string help = NumberedTopic("index", 3);
+  for (KeyCode screen : {KeyAlt1, KeyAlt2}) {
+    ScriptResult result =
+        RunScript(HelpScript("abc", 1, {screen, KeyF1}, {{"TORVELIX.HLP", help}}));
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.Text(6), ViewerRow("line 3"));
+  }
+}
+
+// PgUp and PgDn move by the 21 rows of the window, Home and End to the ends:
+// of the 98 lines kept, the last (buffer line 99) stops one row above the
+// window's bottom.
+TEST(HelpViewerTest, PageKeysAndHomeAndEndScrollTheTopic) {
+  struct Case {
+    std::vector<KeyCode> keys;
+    const char* firstRow;  // buffer line at the window's top
+  };
+  const Case cases[] = {
+      {{KeyPgDn}, "line 21"},
+      {{KeyPgDn, KeyPgDn, KeyPgDn, KeyPgDn, KeyPgDn}, "line 79"},
+      {{KeyPgDn, KeyPgDn, KeyPgUp}, "line 21"},
+      {{KeyPgDn, KeyPgUp, KeyPgUp}, ""},
+      {{KeyEnd}, "line 79"},
+      {{KeyEnd, KeyHome}, ""},
+      {{KeyEnd, KeyDown, KeyUp}, "line 78"},
+  };
+  for (const Case& c : cases) {
+    Script script = HelpScript("huge", 1, {KeyCtrlF1});
+    for (const KeyCode& key : c.keys)
+      script.keys.push_back(Bios(key));
+    ScriptResult result = RunScript(script);
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.Text(3), ViewerRow(c.firstRow)) << c.keys.size() << " keys";
   }
 }
 
@@ -182,6 +293,29 @@ TEST(HelpViewerTest, AtFiftyRowsTheWindowIsTallerAndTheTopicCut) {
 
 // Outside the scripted runs, the help file is looked for beside the running
 // program and in the data directory of the installation prefix.
+// When /proc/self/exe cannot be read the program's directory is unknown:
+// no installation is looked for around the current directory instead.
+TEST(HelpViewerTest, WithTheProgramsPathUnknownTheInstalledDataIsNext) {
+  ScratchDirectory outer("torvelix-help");
+  auto write = [&](const std::string& where) {
+    std::filesystem::create_directories(outer.path() / where);
+    std::ofstream(outer.path() / where / "TORVELIX.HLP", std::ios::binary)
+        << "[topic] \"mov\"\r\nfrom " << where << "\r\n[end]\r\n";
+  };
+  write("share/torvelix");
+  write("installed");
+  std::filesystem::create_directory(outer.path() / "bin");
+  DirectoryChange change(outer.path() / "bin");
+  ResetAllSubsystems();
+  HelpFileLocations = {"", (outer.path() / "installed").string()};
+  HeadlessBackend backend;
+  UseBackend(&backend);
+  EXPECT_THROW(ShowHelpTopic("mov"), ScriptExhausted);
+  UseBackend(nullptr);
+  EXPECT_EQ(ScreenRowText(4), ViewerRow("from installed"));
+  ResetHelpFileLocations();
+}
+
 TEST(HelpViewerTest, DefaultLocationsAreTheProgramsDirectoryAndTheInstalledData) {
   ResetHelpFileLocations();
   EXPECT_EQ(HelpFileLocations.besideProgram, std::string(TORVELIX_BINARY_DIR) + "/tests");

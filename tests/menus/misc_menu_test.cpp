@@ -81,7 +81,7 @@ TEST(MiscMenuTest, ChangeVideoModeSwitchesTo50RowsAndBack) {
   EXPECT_EQ(result.Text(48, 2, 10), "; line 46");
   EXPECT_EQ(result.Text(49, 1, 12), "╚═════ 1:3 ═");
   EXPECT_EQ(result.Text(50, 1, 34), "  [F1] Help  [F2] Save  [F3] Open ");
-  EXPECT_EQ(result.Attributes(50, 3, 3), "73");
+  EXPECT_EQ(result.Attributes(50, 3, 3), "74");
 
   AddKeys(fifty, {KeyAltM, KeyEnter});
   ScriptResult back = RunScript(fifty);
@@ -97,6 +97,21 @@ TEST(MiscMenuTest, ChangeVideoModeSwitchesTo50RowsAndBack) {
   EXPECT_EQ(exited.FileBytes("TORVELIX.CFG"), SettingsBytes(50, 0, 0));
 }
 
+// Setting 25 rows brings the blinking back, as a mode set does: each switch
+// asks for bright backgrounds again, so bit 7 keeps its meaning.
+TEST(MiscMenuTest, BrightBackgroundsStayOnAfterEachRowSwitch) {
+  Script script = MenuScript({KeyAltM, KeyEnter});
+  for (int rows : {50, 25, 50}) {
+    SCOPED_TRACE(testing::Message() << rows << " rows");
+    HeadlessBackend backend;
+    ScriptResult result = RunScript(script, &backend);
+    ASSERT_FALSE(result.ended);
+    EXPECT_EQ(result.rows, rows);
+    EXPECT_TRUE(backend.lastPicture.brightBackgrounds);
+    AddKeys(script, {KeyAltM, KeyEnter});
+  }
+}
+
 TEST(MiscMenuTest, SwitchesAreWrittenAtExitAndReadAtTheNextStart) {
   Script toggled = MenuScript({KeyAltM, KeyDown, KeyEnter, KeyAltM, KeyUp, KeyEnter});
   AddExit(toggled);
@@ -110,14 +125,19 @@ TEST(MiscMenuTest, SwitchesAreWrittenAtExitAndReadAtTheNextStart) {
   EXPECT_EQ(next.Text(5, 8, 28), "│ Colored syntax √  │");
 }
 
-// "abc" is no word of the language: coloured, it shows in the error colour.
+// "abc" and "xyz" are no words of the language: coloured, they show in the
+// error colour. The cursor's line is drawn after every key anyway; the line
+// below it shows whether the whole window was drawn again.
 TEST(MiscMenuTest, ColoredSyntaxRedrawsTheEditWindowAtOnce) {
-  ScriptResult on = RunScript(MenuScript({KeyAltM, KeyUp, KeyEnter}));
+  const std::string source = "abc\r\nxyz\r\n";
+  ScriptResult on = RunScript(MenuScript({KeyAltM, KeyUp, KeyEnter}, {}, source));
   ASSERT_FALSE(on.ended);
   EXPECT_EQ(on.Attributes(3, 2, 4), "4C 4C 4C");
+  EXPECT_EQ(on.Attributes(4, 2, 4), "4C 4C 4C");
   ScriptResult off = RunScript(
-      MenuScript({KeyAltM, KeyUp, KeyEnter}, {{"TORVELIX.CFG", SettingsBytes(25, 0, 1)}}));
+      MenuScript({KeyAltM, KeyUp, KeyEnter}, {{"TORVELIX.CFG", SettingsBytes(25, 0, 1)}}, source));
   EXPECT_EQ(off.Attributes(3, 2, 4), "17 17 17");
+  EXPECT_EQ(off.Attributes(4, 2, 4), "17 17 17");
 }
 
 TEST(MiscMenuTest, CustomFontFollowsTheRowCountAndTheSwitch) {

@@ -171,6 +171,18 @@ TEST_F(AtomicOutputTest, CallsOfEachWayOfWriting) {
   }
 }
 
+// A stale temporary file under the name tried first: the next name is tried,
+// and the save lands all the same.
+TEST_F(AtomicOutputTest, TakenTemporaryNameIsRetriedUnderAnother) {
+  WriteFile("TAKEN.ASM", "old");
+  InjectFileFault(FileCall::Link, 1, EEXIST);
+  std::string error;
+  ASSERT_TRUE(Save(PathOf("TAKEN.ASM"), error)) << error;
+  EXPECT_EQ(FileFaults.injected, 1);
+  EXPECT_EQ(ReadFile("TAKEN.ASM"), "new");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
 // A file that may be written in a directory that may not: written in place.
 TEST_F(AtomicOutputTest, WritableFileInAClosedDirectoryIsWrittenInPlace) {
   fs::create_directory(PathOf("closed"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,7 @@ struct SequenceCase {
 
 // What the terminal sends (xterm, tmux, screen, rxvt forms) and the PC key it is.
 constexpr SequenceCase SequenceCases[] = {
-    {"\033[A", 0, 0x48},     {"\033OA", 0, 0x48},     {"\033[1;2A", 0, 0x48},
+    {"\033[A", 0, 0x48},     {"\033OA", 0, 0x48},     {"\033[1;2A", 0, 0xB0},
     {"\033[1;3A", 0, 0x98},  {"\033[1;5D", 0, 0x73},  {"\033[1;5C", 0, 0x74},
     {"\033[1;6D", 0, 0x73},  {"\033[1;7C", 0, 0x9D},  {"\033[1;5H", 0, 0x77},
     {"\033[1;5F", 0, 0x75},  {"\033[5;5~", 0, 0x84},  {"\033[6;5~", 0, 0x76},
@@ -76,13 +77,25 @@ constexpr SequenceCase SequenceCases[] = {
     {"\033Op", '0', 0},      {"\033Ok", '+', 0},
 };
 
-TEST_F(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
-  for (const SequenceCase& c : SequenceCases) {
+// Shift with the grey keys: the editor's selection and clipboard keys.
+constexpr SequenceCase ShiftSequenceCases[] = {
+    {"\033[1;2B", 0, 0xB1}, {"\033[1;2D", 0, 0xB2}, {"\033[1;2C", 0, 0xB3}, {"\033[1;2H", 0, 0xB4},
+    {"\033[1;2F", 0, 0xB5}, {"\033[5;2~", 0, 0xB6}, {"\033[6;2~", 0, 0xB7}, {"\033[2;2~", 0, 0xB8},
+    {"\033[3;2~", 0, 0xB9}, {"\033[2;5~", 0, 0x92},
+};
+
+void ExpectPcKeys(const SequenceCase* cases, size_t count) {
+  for (const SequenceCase& c : std::span(cases, count)) {
     const TerminalSequence* entry = FindSequence(c.sequence);
     ASSERT_NE(entry, nullptr) << "not registered: " << Printable(c.sequence);
     BiosKey expected{c.character, c.scan};
     EXPECT_EQ(KeyText(ToBiosKey(entry->event)), KeyText(expected)) << Printable(c.sequence);
   }
+}
+
+TEST_F(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
+  ExpectPcKeys(SequenceCases, std::size(SequenceCases));
+  ExpectPcKeys(ShiftSequenceCases, std::size(ShiftSequenceCases));
 }
 
 // The terminal library matches sequences in a tree: a sequence that is the
@@ -209,6 +222,52 @@ TEST_F(KeyDecoder, EscapeWithAKeyIsItsAltForm) {
     EXPECT_EQ(KeyText(ToBiosKey(alt)), KeyText(c.expected))
         << (c.isKeyCode ? "key code " : "character ") << c.value;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PasteBrackets, TheirSequencesAreEventsOfTheirOwnAndNoKey) {
+  const TerminalSequence* start = FindSequence("\033[200~");
+  const TerminalSequence* end = FindSequence("\033[201~");
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(start->event.kind, KeyEvent::Kind::PasteStart);
+  EXPECT_EQ(end->event.kind, KeyEvent::Kind::PasteEnd);
+  EXPECT_FALSE(ToBiosKey(start->event).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SgrMouse, ReportsReadAsPressesDragsReleasesAndTheWheel) {
+  using Kind = MouseReport::Kind;
+  struct Case {
+    std::string_view parameters;
+    char final;
+    std::optional<MouseReport> report;
+  };
+  const Case cases[] = {
+      {"0;10;5", 'M', MouseReport{Kind::Press, 10, 5}},
+      {"0;10;5", 'm', MouseReport{Kind::Release, 10, 5}},
+      {"32;11;5", 'M', MouseReport{Kind::Drag, 11, 5}},
+      {"64;1;1", 'M', MouseReport{Kind::WheelUp, 1, 1}},
+      {"65;80;50", 'M', MouseReport{Kind::WheelDown, 80, 50}},
+      {"2;3;4", 'M', MouseReport{Kind::Other, 3, 4}},
+      {"16;3;4", 'M', MouseReport{Kind::Press, 3, 4}},
+      {"0;10", 'M', std::nullopt},
+      {"0;10;5;1", 'M', std::nullopt},
+      {"0;;5", 'M', std::nullopt},
+      {"0;a;5", 'M', std::nullopt},
+      {"0;10;5", 'x', std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseSgrMouse(c.parameters, c.final), c.report) << c.parameters << c.final;
+  const TerminalSequence* start = FindSequence("\033[<");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->event.kind, KeyEvent::Kind::MouseStart);
 }
 
 }  // namespace

@@ -49,4 +49,20 @@ TEST(WriteUnderFreeName, AFailedCallLeavesNoFileBehind) {
       });
 }
 
+// The copy is forced to disk before it is closed, as a save is: it must
+// survive a crash of the machine. A name taken costs one more open.
+TEST(WriteUnderFreeName, TheCopyIsSyncedBeforeItIsClosed) {
+  ScratchDirectory directory("torvelix-new-file");
+  const std::string path = (directory.path() / "TEXT.ASM.save").string();
+  for (const char* calls : {"open write fsync close", "open open write fsync close"}) {
+    SCOPED_TRACE(calls);
+    ResetFileFaults();
+    std::string name;
+    std::string error;
+    ASSERT_TRUE(WriteUnderFreeName(path, "line\r\n", name, error)) << error;
+    EXPECT_EQ(LoggedFileCalls(), calls);
+  }
+  ResetFileFaults();
+}
+
 }  // namespace

@@ -46,6 +46,9 @@ TEST(Presenter, AttributesMapToTerminalStyles) {
       {0x1F, true, 0, {7, 0, true}},
       {0x87, false, 0, {7, 0, false, true}},
       {0x07, true, 0, {7, 0}},
+      // Light grey is the desktop's text, dark grey a highlight's.
+      {0x17, true, 0, {7, 0}},
+      {0x18, true, 0, {7, 0, true, false, true}},
   };
   for (const StyleCase& c : cases) {
     EXPECT_EQ(Describe(StyleForAttribute(c.attribute, c.brightBackgrounds, c.colourCount)),
@@ -107,9 +110,10 @@ TEST(Presenter, SmallTerminalsGetANotice) {
   EXPECT_EQ(SmallTerminalNotice(1, 60, 20, 25), "Torvelix needs 80 x 25");
   EXPECT_EQ(SmallTerminalNotice(1, 80, 30, 50), "Torvelix needs 80 x 50");
   EXPECT_EQ(SmallTerminalNotice(2, 80, 30, 50), "Alt+M, Enter: back to 25 rows");
-  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 50), "");
-  EXPECT_EQ(SmallTerminalNotice(2, 79, 30, 50), "");
-  EXPECT_EQ(SmallTerminalNotice(2, 60, 20, 25), "");
+  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 50), "To go on, make the window at least 80×50");
+  EXPECT_EQ(SmallTerminalNotice(2, 79, 30, 50), "To go on, make the window at least 80×50");
+  EXPECT_EQ(SmallTerminalNotice(2, 60, 20, 25), "To go on, make the window at least 80×25");
+  EXPECT_EQ(SmallTerminalNotice(2, 80, 24, 25), "To go on, make the window at least 80×25");
 }
 
 // Only the way back to 25 rows passes the notice, and only where the 25-row
@@ -146,6 +150,23 @@ TEST(Presenter, SizeNoticeLetsOnlyTheRowSwitchThrough) {
     for (size_t i = 0; i < c.keys.size(); ++i)
       EXPECT_EQ(KeyPassesSizeNotice(record, c.keys[i], c.columns, c.lines, c.rows), c.passes[i])
           << "key " << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Presenter, ClipboardTextGoesOutAsOsc52InBase64) {
+  struct Case {
+    std::string_view text;
+    std::string_view base64;
+  };
+  const Case cases[] = {
+      {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"ld A,B\n", "bGQgQSxCCg=="},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClipboardSequence(c.text), "\033]52;c;" + std::string(c.base64) + "\a") << c.text;
   }
 }
 

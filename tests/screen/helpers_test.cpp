@@ -28,14 +28,6 @@ TEST(UpperCase, OnlyAsciiLetters) {
   EXPECT_EQ(UpperCase("ab9,z\x82"), "AB9,Z\x82");
 }
 
-TEST(Slice, ClampsPositions) {
-  EXPECT_EQ(Slice("[topic] rest", 1, 7), "[topic]");
-  EXPECT_EQ(Slice("ab", 1, 7), "ab");
-  EXPECT_EQ(Slice("abcdef", 3, 2), "");
-  EXPECT_EQ(Slice("", 1, 7), std::string(1, '\0'));
-  EXPECT_EQ(Slice("\"TILES.BIN\"", 2, 10), "TILES.BIN");
-}
-
 class FileQueries : public ::testing::Test {
  protected:
   std::string Make(const std::string& name, const std::string& bytes) {

@@ -65,11 +65,11 @@ TEST_F(TextScreenTest, FillScreenAt25RowsLeavesRows26To50WhileSaveCopiesAll) {
   EXPECT_EQ(CellAttr(1, 1), 0x17);
 }
 
-TEST_F(TextScreenTest, SlotsAboveTwoDoNothing) {
+TEST_F(TextScreenTest, SlotsAboveZeroDoNothing) {
   PutText(1, 1, 0x17, "a");
-  SaveScreen(3);
+  SaveScreen(1);
   PutText(1, 1, 0x17, "b");
-  RestoreScreen(3);
+  RestoreScreen(1);
   EXPECT_EQ(CellChar(1, 1), 'b');
 }
 
@@ -80,7 +80,6 @@ TEST_F(TextScreenTest, AnyRowCountOtherThan25MeansFifty) {
   SetScreenRows(25);
   EXPECT_EQ(ScreenHeight, 25);
   EXPECT_FALSE(VideoState.brightBackgrounds);  // the mode set brings blinking back
-  EXPECT_EQ(RepeatChar('x', 0), "");
 }
 
 TEST_F(TextScreenTest, FrameWithTitleShadowAndFill) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../menus/menu_script.h"
 #include "script_runner.h"
 
 namespace {
@@ -54,7 +55,22 @@ TEST(EmergencySaveTest, ChangesGoIntoANewFileBesideTheSourceAsASaveWritesThem) {
     EXPECT_EQ(ending.result.FileBytes("HELLO.ASM.save"), "xabc\r\n\r\nlast\r\n");
     EXPECT_EQ(ending.result.FileBytes("HELLO.ASM"), "abc   \r\n\r\nlast\r\n");
     EXPECT_NE(ending.errors.find("HELLO.ASM.save"), std::string::npos) << ending.errors;
-    EXPECT_EQ(ending.result.FileBytes("TORVELIX.CFG"), "<missing>");
+    EXPECT_EQ(ending.result.FileBytes("TORVELIX.CFG").size(), 35u);
+  }
+}
+
+// The settings are written as at a regular exit, with or without changes to
+// the text: Colored syntax switched on in the Misc. menu survives.
+TEST(EmergencySaveTest, SettingsAreKeptWhenTheProgramIsEndedFromOutside) {
+  for (int signal : {SIGHUP, SIGTERM}) {
+    for (bool typed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "signal " << signal << (typed ? ", text changed" : ""));
+      std::vector<KeyCode> keys = {KeyAltM, KeyUp, KeyEnter};
+      if (typed)
+        keys.push_back(KeyCode::Char('x'));
+      Ending ending = RunCapturingErrors(SignalScript(signal, keys));
+      EXPECT_EQ(ending.result.FileBytes("TORVELIX.CFG"), SettingsBytes(25, 0, 1));
+    }
   }
 }
 
@@ -96,7 +112,9 @@ TEST(EmergencySaveTest, WithoutChangesTheSignalEndsTheProgramAndNoFileIsMade) {
       {"Alt+Enter", {KeyAltEnter}},
       {"an edit saved with F2", {KeyCode::Char('x'), KeyF2}},
       {"an edit, then File New", {KeyCode::Char('x'), KeyAltF, KeyEnter, KeyEnter}},
-      {"an edit, then File Open", {KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter}},
+      {"an edit, then File Open, discarding it",
+       {KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter, KeyDown, KeyEnter}},
+      {"an edit undone", {KeyCode::Char('x'), KeyAltU}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

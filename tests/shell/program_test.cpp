@@ -117,8 +117,9 @@ TEST(ProgramTest, DesktopAndIndicatorAfterStartUp) {
   ExpectWaitingWithText(result, "abc");
   EXPECT_EQ(result.Text(1), "  File  Misc.  Compile  Colors" + Blanks(28) + "Help" + Blanks(18));
   EXPECT_EQ(result.Text(25), "  [F1] Help  [F2] Save  [F3] Open" + Blanks(47));
+  // F1 and F2 have keys behind them; F3 is only a hint.
   EXPECT_EQ(result.Attributes(25, 3, 33),
-            "73 73 73 73 70 73 73 73 73 70 70 74 74 74 74 70 70 70 70 70 70 70 73 73 73 73 70 "
+            "74 74 74 74 70 70 70 70 70 70 70 74 74 74 74 70 70 70 70 70 70 70 73 73 73 73 70 "
             "73 73 73 73");
   EXPECT_EQ(result.Text(24, 1, 16), "╚═════" + Indicator + "═");
   EXPECT_EQ(result.Attributes(24, 7, 15), "1F 1F 1F 1F 1F 1F 1F 1F 1F");
@@ -128,6 +129,7 @@ TEST(ProgramTest, DesktopAndIndicatorAfterStartUp) {
 TEST(ProgramTest, ExitPrintsTheBannerWritesTheSettingsAndNotTheSource) {
   Script script = EditScript({KeyCode::Char('x')});
   AddExit(script);
+  AddKeys(script, {KeyDown, KeyEnter});
   ScriptResult result = RunScript(script);
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 0);
@@ -272,14 +274,15 @@ TEST(ProgramTest, NewAsksAndOnlyYesEmptiesTheText) {
 }
 
 TEST(ProgramTest, OpenReloadsTheFileAndRedrawsTheWindow) {
-  ScriptResult result = RunScript(EditScript({KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter}));
+  ScriptResult result =
+      RunScript(EditScript({KeyCode::Char('x'), KeyAltF, KeyDown, KeyEnter, KeyDown, KeyEnter}));
   ExpectWaitingWithText(result, "abc");
   EXPECT_EQ(result.Text(24, 7, 15), Indicator);
 }
 
 TEST(ProgramTest, OpenDropsTheLinesAfterTheReloadedText) {
-  Script script =
-      EditScript({KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter, KeyF2});
+  Script script = EditScript(
+      {KeyEnd, KeyEnter, KeyCode::Char('z'), KeyAltF, KeyDown, KeyEnter, KeyDown, KeyEnter, KeyF2});
   ScriptResult result = RunScript(script);
   EXPECT_EQ(result.Text(4, 2, 3), "  ");
   EXPECT_EQ(result.FileBytes("hello.asm"), "abc\r\n");

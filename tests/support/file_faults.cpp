@@ -23,8 +23,11 @@ std::string FileCallName(FileCall call) {
 
 std::string LoggedFileCalls() {
   std::string names;
-  for (int i = 0; i < FileFaults.logged; ++i)
-    names += (i == 0 ? "" : " ") + FileCallName(FileFaults.log[i]);
+  for (int i = 0; i < FileFaults.logged; ++i) {
+    if (i > 0)
+      names += ' ';
+    names += FileCallName(FileFaults.log[i]);
+  }
   return names;
 }
 

@@ -8,6 +8,9 @@
 
 #include "assembler/assembler.h"
 #include "assembler/compiled_lines.h"
+#include "editor/block.h"
+#include "editor/find.h"
+#include "editor/undo_history.h"
 #include "menus/help_viewer.h"
 #include "platform/cp437.h"
 #include "platform/ems_emulation.h"
@@ -101,6 +104,9 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   CompileFromStore();
   ClearCompilation(EditorCompilation);
   ResetSourceFile();
+  ForgetHistory();
+  ResetBlocks();
+  ResetFind();
   ResetFileFaults();
   ResetHelpFileLocations();
 }
@@ -119,6 +125,8 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   HeadlessBackend& backend = givenBackend != nullptr ? *givenBackend : ownBackend;
   backend.keys.assign(script.keys.begin(), script.keys.end());
   backend.endSignal = script.endSignal;
+  backend.pastes.assign(script.pastes.begin(), script.pastes.end());
+  backend.mouseReports.assign(script.mice.begin(), script.mice.end());
   UseBackend(&backend);
   std::vector<std::string> arguments = {"torvelix"};
   arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());
@@ -144,6 +152,7 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
     result.console.push_back(Cp437ToUtf8(line));
   result.page.assign(TextScreen, TextScreen + PageBytes);
   result.rows = backend.lastPicture.rows;
+  result.clipboardOffers = backend.clipboardOffers;
   if (backend.customCharacterSet)
     result.characterSet.assign(backend.characterSet, backend.characterSet + CharacterSetBytes);
   return result;

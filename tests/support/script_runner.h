@@ -24,7 +24,9 @@ struct Script {
   std::vector<ScriptFile> files;
   bool emsPresent = true;
   uint16_t emsPages = 512;
-  int endSignal = 0;  // a signal that arrives once the keys have run out
+  int endSignal = 0;                // a signal that arrives once the keys have run out
+  std::vector<std::string> pastes;  // code page 437, one for each KeyPastedText key
+  std::vector<MouseReport> mice;    // one for each KeyMouse key
 };
 
 struct ScriptResult {
@@ -34,10 +36,11 @@ struct ScriptResult {
   bool closed = false;    // the backend was closed before the program returned
   int endedBySignal = 0;  // the program left the end to the signal
   int exitCode = -1;
-  std::vector<std::string> console;   // UTF-8
-  std::vector<uint8_t> page;          // the visible page as the program left it
-  int rows = 0;                       // rows of the picture last shown
-  std::vector<uint8_t> characterSet;  // the custom glyphs in use; empty: the built-in set
+  std::vector<std::string> console;          // UTF-8
+  std::vector<uint8_t> page;                 // the visible page as the program left it
+  int rows = 0;                              // rows of the picture last shown
+  std::vector<uint8_t> characterSet;         // the custom glyphs in use; empty: the built-in set
+  std::vector<std::string> clipboardOffers;  // UTF-8, as offered to the terminal
   std::filesystem::path directory;
   std::shared_ptr<void> directoryKeeper;
 

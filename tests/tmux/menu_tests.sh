@@ -66,10 +66,7 @@ test_menus_fifty_rows_in_small_pane() {
   misc_menu "$name"
   check "50 rows in 25 lines: the notice" wait_for "$name" "Torvelix needs 80 x 50"
   check "the notice names the way back" wait_for "$name" "Alt+M, Enter: back to 25 rows"
-  send_keys "$name" "lit:x Enter"
-  tm send-keys -t "$name" M-m
-  sleep 0.2
-  tm send-keys -t "$name" Enter
+  send_keys "$name" "lit:x Enter M-m Enter"
   check "Alt+M, Enter: 25 rows again" wait_gone "$name" "Torvelix needs"
   expect_text "25 rows: status line" "$name" 25 1 "$key_hints"
   expect_text "the keys typed under the notice did nothing" "$name" 3 1 \
@@ -149,9 +146,10 @@ test_menus_help_of_an_installation() {
   end_session "$name"
 }
 
-run_menu_tests() {
-  test_menus_video_mode
-  test_menus_fifty_rows_in_small_pane
-  test_menus_colour_grid_8_colours
-  test_menus_help_of_an_installation
-}
+# NAME|COMMAND of each case, for run_tmux_tests.sh.
+menu_test_cases=(
+  "menus-video-mode|test_menus_video_mode"
+  "menus-fifty-rows-in-small-pane|test_menus_fifty_rows_in_small_pane"
+  "menus-colour-grid-8-colours|test_menus_colour_grid_8_colours"
+  "menus-help-of-an-installation|test_menus_help_of_an_installation"
+)

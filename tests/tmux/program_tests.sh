@@ -304,7 +304,7 @@ test_program_desktop() {
   expect_text "$argument: position indicator" "$name" 24 1 "╚═════ 1:1 ════"
   expect_colours "$argument: position indicator colours" "$name" 24 1-80:1F
   expect_text "$argument: key hints" "$name" 25 1 "$(printf '%-80s' "$key_hints")"
-  expect_colours "$argument: key hint colours" "$name" 25 1-2:70 3-6:73 7:70 8-11:73 12-13:70 \
+  expect_colours "$argument: key hint colours" "$name" 25 1-2:70 3-6:74 7:70 8-11:70 12-13:70 \
     14-17:74 18:70 19-22:70 23-24:70 25-28:73 29:70 30-33:73
   end_session "$name"
 }
@@ -752,11 +752,15 @@ screen_look() {
   done
 }
 
-# expect_look DESCRIPTION SESSION BEFORE: the screen looks as it did when
-# BEFORE was taken, else fails with the first cells that differ.
+# expect_look DESCRIPTION SESSION BEFORE: waits until the screen looks as it
+# did when BEFORE was taken, else fails with the first cells that differ.
 expect_look() {
-  local now
+  local now deadline=$((SECONDS + 5))
   now=$(screen_look "$2")
+  while [ "$3" != "$now" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.05
+    now=$(screen_look "$2")
+  done
   if [ "$3" = "$now" ]; then
     pass
   else
@@ -814,9 +818,12 @@ test_program_hangup_ignored() {
   sync_keys "$name"
   pid=$(program_pid "$name")
   kill -s HUP "$pid"
-  sleep 0.5
   send_keys "$name" "lit:z"
   expect_text "ignored hang-up: the program goes on" "$name" 3 1 "$(window_row yzfirst)"
+  # A hang-up the program had taken would end it at its next key wait: the
+  # menu opened and closed after it waits for keys twice.
+  sync_keys "$name"
+  check "ignored hang-up: the program still runs" kill -0 "$pid"
   expect_equal "ignored hang-up: nothing kept" missing "$(file_size "$dir/KEPT.ASM.save")"
   kill -s TERM "$pid"
   check "then SIGTERM: exit status 1" wait_for "$name" "TORVELIX-EXIT=1"
@@ -839,7 +846,6 @@ test_program_suspend() {
   expect_sane_terminal "$name"
   run_in "$name" "fg"
   check "fg: the edit screen is back" wait_for "$name" " 2:4 ═"
-  sleep 0.2
   expect_look "fg: the screen drawn again exactly" "$name" "$before"
   expect_cursor "fg: the cursor where it was" "$name" 5 4
   send_keys "$name" "lit:d"
@@ -852,7 +858,6 @@ test_program_suspend() {
   check "SIGSTOP: the job is stopped" wait_for "$name" "Stopped"
   run_in "$name" "fg"
   check "fg after SIGSTOP: the edit screen is back" wait_gone "$name" "Stopped"
-  sleep 0.3
   expect_look "fg after SIGSTOP: the screen drawn again exactly" "$name" "$before"
   send_keys "$name" "lit:e"
   expect_text "fg after SIGSTOP: keys act, in raw mode" "$name" 4 1 \
@@ -863,14 +868,14 @@ test_program_suspend() {
 # Keys typed while the size notice shows change nothing: not in the memory
 # dialog, not in the editor.
 test_program_too_small() {
-  local name=program-small dir before
+  local name=program-small dir before pid
   dir=$(program_dir small hello.asm)
   cp "$dir/hello.asm" "$dir/original"
   start_session "$name" 80 24 xterm-256color "$dir"
   run_in "$name" "$torvelix hello; echo TORVELIX-EXIT=\$?"
   check "80 x 24: the notice" wait_for "$name" "Torvelix needs 80 x 25"
-  send_keys "$name" "End Enter"
-  sleep 0.3
+  pid=$(program_pid "$name")
+  send_keys_unseen "$name" "$pid" "End Enter"
   tm resize-window -t "$name" -x 80 -y 25
   expect_text "80 x 25: the memory dialog as it was" "$name" 11 23 "[↑],[↓] :   2448K (  32130 lines)"
   send_keys "$name" "Home Enter"
@@ -879,11 +884,9 @@ test_program_too_small() {
   before=$(screen_look "$name")
   tm resize-window -t "$name" -x 80 -y 24
   check "80 x 24 in the editor: the notice" wait_for "$name" "Torvelix needs 80 x 25"
-  send_keys "$name" "lit:typed Enter F2 M-f"
-  sleep 0.3
+  send_keys_unseen "$name" "$pid" "lit:typed Enter F2 M-f"
   tm resize-window -t "$name" -x 80 -y 25
   check "80 x 25: the editor back" wait_for "$name" " 1:1 ═"
-  sleep 0.2
   expect_look "80 x 25: the screen as it was" "$name" "$before"
   check "nothing saved meanwhile" cmp -s "$dir/original" "$dir/hello.asm"
   end_session "$name"
@@ -908,27 +911,27 @@ test_program_alt_enter() {
   expect_text "Alt+Enter in the pull-down: it stays open, Down moves on" "$name" 4 3 " Open"
   expect_colours "the second item highlighted" "$name" 4 3-22:20
   tm send-keys -t "$name" Up
-  sleep 0.2
   expect_look "Alt+Enter in the pull-down changes nothing" "$name" "$before"
   end_session "$name"
 }
 
-run_program_tests() {
-  test_program_memory_dialog
-  for argument in hello HELLO HeLLo; do test_program_desktop "$argument"; done
-  test_program_file_in_directory
-  test_program_edit_keys
-  test_program_file_menu
-  test_program_fifty_rows
-  test_program_control_bytes
-  test_program_compile
-  test_program_compile_errors
-  test_program_ended_from_outside HUP 1
-  test_program_ended_from_outside TERM 1
-  test_program_ended_from_outside QUIT 131
-  test_program_ended_from_outside USR1 138
-  test_program_hangup_ignored
-  test_program_suspend
-  test_program_too_small
-  test_program_alt_enter
-}
+# NAME|COMMAND of each case, for run_tmux_tests.sh.
+program_test_cases=(
+  "program-memory-dialog|test_program_memory_dialog"
+  "program-desktop|for argument in hello HELLO HeLLo; do test_program_desktop \$argument; done"
+  "program-file-in-directory|test_program_file_in_directory"
+  "program-edit-keys|test_program_edit_keys"
+  "program-file-menu|test_program_file_menu"
+  "program-fifty-rows|test_program_fifty_rows"
+  "program-control-bytes|test_program_control_bytes"
+  "program-compile|test_program_compile"
+  "program-compile-errors|test_program_compile_errors"
+  "program-ended-by-HUP|test_program_ended_from_outside HUP 1"
+  "program-ended-by-TERM|test_program_ended_from_outside TERM 1"
+  "program-ended-by-QUIT|test_program_ended_from_outside QUIT 131"
+  "program-ended-by-USR1|test_program_ended_from_outside USR1 138"
+  "program-hangup-ignored|test_program_hangup_ignored"
+  "program-suspend|test_program_suspend"
+  "program-too-small|test_program_too_small"
+  "program-alt-enter|test_program_alt_enter"
+)

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Real-terminal tests: the terminal backend (through the key probe) and the
 # program inside tmux, under the TERM values users have.
-# Usage: run_tmux_tests.sh <torvelix> <source-dir> [<keyprobe>]
+# Usage: run_tmux_tests.sh <torvelix> <source-dir> <keyprobe> [<case>...]
+#        run_tmux_tests.sh --list
+# Without cases named, every case runs; --list prints the cases' names.
 set -u
 
+if [ "${1:-}" = --list ]; then
+  list_only=1
+  set -- /dev/null . /dev/null
+else
+  list_only=0
+fi
 torvelix=$(realpath "$1")
 source_dir=$(realpath "$2")
 keyprobe=$(realpath "${3:-$(dirname "$1")/tests/torvelix-keyprobe}")
+shift $(($# < 3 ? $# : 3))
+selected_cases=("$@")
 socket=torvelix-test-$$
 work=$(mktemp -d)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -19,9 +29,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# One server for the whole run: by default it exits with its last session,
-# and a session started meanwhile fails with "server exited unexpectedly".
-tm start-server \; set-option -g exit-empty off
 
 passed=0
 failed=0
@@ -86,6 +93,71 @@ wait_gone() {
 row_text() { screen_text "$1" | sed -n "${2}p"; }
 pane_flag() { tm display-message -p -t "$1" "#{$2}"; }
 run_in() { tm send-keys -t "$1" -l "$2" && tm send-keys -t "$1" Enter; }
+# wait_flag SESSION FLAG VALUE [SECONDS]: until the pane's flag has the value.
+wait_flag() {
+  local tries=$((${4:-5} * 50))
+  while [ "$tries" -gt 0 ]; do
+    [ "$(pane_flag "$1" "$2")" = "$3" ] && return 0
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# The pid of the program COMMAND (its name as ps shows it, at most 15
+# characters) run from the pane's shell, directly or through a script.
+pane_program_pid() {
+  local parents pid
+  parents=$(pane_flag "$1" pane_pid)
+  while [ -n "$parents" ]; do
+    pid=$(ps -o pid= -o comm= --ppid "$parents" |
+      awk -v name="${2:0:15}" '$2 == name { print $1; exit }')
+    [ -n "$pid" ] && echo "$pid" && return 0
+    parents=$(ps -o pid= --ppid "$parents" | tr -d ' ' | paste -sd , -)
+  done
+  return 1
+}
+# bytes_read PID: the bytes the process has read so far, from any file.
+bytes_read() { sed -n 's/^rchar: //p' "/proc/$1/io" 2> /dev/null; }
+# key_bytes "KEYS": how many bytes tmux sends for the keys, as send_keys
+# takes them, in a pane of xterm-256color.
+key_bytes() {
+  local key count=0
+  for key in $1; do
+    case $key in
+      lit:*) count=$((count + ${#key} - 4)) ;;
+      Enter | Tab | BSpace) count=$((count + 1)) ;;
+      M-?) count=$((count + 2)) ;;
+      Up | Down | Left | Right | Home | End | F1 | F2 | F3 | F4) count=$((count + 3)) ;;
+      *)
+        echo "key_bytes: no size known for $key" >&2
+        return 1
+        ;;
+    esac
+  done
+  echo "$count"
+}
+# wait_keys_read PID BEFORE "KEYS": until the process has read the keys'
+# bytes beyond the BEFORE bytes it had read when they were sent. Keys that
+# change nothing on the screen are read, and so handled, by then.
+wait_keys_read() {
+  local tries=250 wanted
+  wanted=$(($2 + $(key_bytes "$3")))
+  while [ "$tries" -gt 0 ]; do
+    [ "$(bytes_read "$1")" -ge "$wanted" ] 2> /dev/null && return 0
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  return 1
+}
+# send_keys_unseen SESSION PID "KEYS": keys that show nothing, sent and
+# waited for until the program has read them.
+send_keys_unseen() {
+  local before
+  before=$(bytes_read "$2")
+  send_keys "$1" "$3"
+  check "$1: the program read the keys $3" wait_keys_read "$2" "$before" "$3"
+}
 
 # row_styles SESSION ROW: the colours and the character of every cell of a
 # row, one line per column: "fg=37 bg=44 bold=0 blink=0|x".
@@ -180,7 +252,7 @@ key_cases=(
   "F8|00 42" "F9|00 43" "F10|00 44"
   "C-Home|00 77" "C-End|00 75" "C-PPage|00 84" "C-NPage|00 76"
   "C-F1|00 5E" "M-F1|00 68" "S-F1|00 54" "C-F10|00 67" "M-F10|00 71" "S-F5|00 58"
-  "C-Left|00 73" "C-Right|00 74" "M-Up|00 98" "S-Up|00 48" "C-DC|00 93"
+  "C-Left|00 73" "C-Right|00 74" "M-Up|00 98" "S-Up|00 B0" "C-DC|00 93"
   "M-q|00 10" "M-p|00 19" "M-a|00 1E" "M-l|00 26" "M-z|00 2C" "M-m|00 32"
   "M-f|00 21" "M-c|00 2E" "M-o|00 18" "M-h|00 23" "M-x|00 2D" "M-F|00 21"
   "M-1|00 78" "M-2|00 79" "M-9|00 80" "M-0|00 81" "M--|00 82" "M-=|00 83"
@@ -272,14 +344,18 @@ test_cursor_shapes() {
   run_in "$name" "$work/probe.sh"
   wait_for "$name" "KEYPROBE READY"
   expect_equal "$term: cursor shown at start" 1 "$(pane_flag "$name" cursor_flag)"
-  tm send-keys -t "$name" C-v C-v C-v
+  # One at a time: keys that come together are handled before the next
+  # picture, so the shapes between them would never be shown.
+  tm send-keys -t "$name" C-v
+  wait_for "$name" "SHAPE 2"
+  tm send-keys -t "$name" C-v
+  wait_for "$name" "SHAPE 3"
+  tm send-keys -t "$name" C-v
   wait_for "$name" "SHAPE 0"
-  sleep 0.1
-  expect_equal "$term: shape 0 hides the cursor" 0 "$(pane_flag "$name" cursor_flag)"
+  check "$term: shape 0 hides the cursor" wait_flag "$name" cursor_flag 0
   tm send-keys -t "$name" C-v
   wait_for "$name" "SHAPE 1"
-  sleep 0.1
-  expect_equal "$term: shape 1 shows it again" 1 "$(pane_flag "$name" cursor_flag)"
+  check "$term: shape 1 shows it again" wait_flag "$name" cursor_flag 1
   tm send-keys -t "$name" C-x
   wait_for "$name" "PROBE-EXIT=0"
   tm pipe-pane -t "$name"
@@ -307,14 +383,14 @@ test_work_progress() {
 # --- Terminal size ---------------------------------------------------------------
 
 test_small_terminal() {
-  local name=small
+  local name=small pid
   start_session "$name" 60 20 xterm-256color
   run_in "$name" "$work/probe.sh"
   check "small terminal: notice with both sizes" wait_for "$name" "Terminal too small: 60 x 20"
   check "small terminal: the size needed" wait_for "$name" "Torvelix needs 80 x 25"
   check "60 x 20: no way back offered" eval '! screen_text "$name" | grep -qF "Alt+M"'
-  tm send-keys -t "$name" Up
-  sleep 0.2
+  pid=$(pane_program_pid "$name" torvelix-keyprobe)
+  send_keys_unseen "$name" "$pid" "Up"
   tm resize-window -t "$name" -x 80 -y 25
   check "resized: picture back" wait_for "$name" "KEYPROBE READY"
   check "resized: the notice is gone" wait_gone "$name" "Terminal too small"
@@ -324,8 +400,7 @@ test_small_terminal() {
   check "50 rows on 25 lines: notice" wait_for "$name" "Torvelix needs 80 x 50"
   check "50 rows on 25 lines: the way back" wait_for "$name" "Alt+M, Enter: back to 25 rows"
   # Of these only Alt+M and the Enter after it pass.
-  send_keys "$name" "lit:a Enter M-m Down lit:b Enter Enter"
-  sleep 0.3
+  send_keys_unseen "$name" "$pid" "lit:a Enter M-m Down lit:b Enter Enter"
   tm resize-window -t "$name" -x 100 -y 52
   check "50 rows: picture back" wait_for "$name" "ROWS 50"
   expect_equal "50 rows: keys that passed the notice" "LAST 0001 = 12|LAST 0002 = 00 32|LAST 0003 = 0D" \
@@ -391,6 +466,8 @@ test_crash() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_tests.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menu_tests.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/editor_tests.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/first_use_tests.sh"
 
 torvelix_shows_memory_dialog() {
   local name=probe-torvelix ready=1
@@ -429,31 +506,72 @@ test_torvelix_control_bytes() {
   end_session "$name"
 }
 
-for term in xterm-256color tmux-256color screen; do test_keys "$term"; done
-test_glyphs
-test_colours_16
-test_colours_8
-for term in xterm-256color screen; do test_cursor_shapes "$term"; done
-test_work_progress
-test_small_terminal
-test_regular_exit
-test_console_without_screen
-test_signal TERM 143 xterm-256color
-test_signal HUP 129 tmux-256color
-test_signal INT 130 screen
-test_signal QUIT 131 xterm-256color
-test_signal USR1 138 screen
-test_signal PIPE 141 tmux-256color
-test_signal ALRM 142 xterm-256color
-test_crash xterm-256color
-test_crash screen
-if torvelix_shows_memory_dialog; then
-  test_torvelix_usage
-  test_torvelix_control_bytes
-  run_program_tests
-  run_menu_tests
-else
-  echo "note: torvelix does not show the memory dialog yet; its tests are skipped"
+# --- Cases -------------------------------------------------------------------------
+
+# NAME|COMMAND: each case a test of its own, with its own time limit.
+cases=(
+  "keys-xterm-256color|test_keys xterm-256color"
+  "keys-tmux-256color|test_keys tmux-256color"
+  "keys-screen|test_keys screen"
+  "glyphs|test_glyphs"
+  "colours-16|test_colours_16"
+  "colours-8|test_colours_8"
+  "cursor-xterm-256color|test_cursor_shapes xterm-256color"
+  "cursor-screen|test_cursor_shapes screen"
+  "work-progress|test_work_progress"
+  "small-terminal|test_small_terminal"
+  "regular-exit|test_regular_exit"
+  "console-without-screen|test_console_without_screen"
+  "signal-TERM|test_signal TERM 143 xterm-256color"
+  "signal-HUP|test_signal HUP 129 tmux-256color"
+  "signal-INT|test_signal INT 130 screen"
+  "signal-QUIT|test_signal QUIT 131 xterm-256color"
+  "signal-USR1|test_signal USR1 138 screen"
+  "signal-PIPE|test_signal PIPE 141 tmux-256color"
+  "signal-ALRM|test_signal ALRM 142 xterm-256color"
+  "crash-xterm-256color|test_crash xterm-256color"
+  "crash-screen|test_crash screen"
+  "${editor_probe_cases[@]}"
+)
+# The program's cases run once it shows its memory dialog.
+program_cases=(
+  "torvelix-usage|test_torvelix_usage"
+  "torvelix-control-bytes|test_torvelix_control_bytes"
+  "${program_test_cases[@]}"
+  "${menu_test_cases[@]}"
+  "${editor_program_cases[@]}"
+  "${first_use_test_cases[@]}"
+)
+
+if [ "$list_only" = 1 ]; then
+  for entry in "${cases[@]}" "${program_cases[@]}"; do echo "${entry%%|*}"; done
+  exit 0
+fi
+
+is_selected() {
+  local name
+  [ "${#selected_cases[@]}" -eq 0 ] && return 0
+  for name in "${selected_cases[@]}"; do [ "$name" = "$1" ] && return 0; done
+  return 1
+}
+
+# One server for the whole run: by default it exits with its last session,
+# and a session started meanwhile fails with "server exited unexpectedly".
+tm start-server \; set-option -g exit-empty off
+
+for entry in "${cases[@]}"; do
+  is_selected "${entry%%|*}" && eval "${entry#*|}"
+done
+program_wanted=0
+for entry in "${program_cases[@]}"; do is_selected "${entry%%|*}" && program_wanted=1; done
+if [ "$program_wanted" = 1 ]; then
+  if torvelix_shows_memory_dialog; then
+    for entry in "${program_cases[@]}"; do
+      is_selected "${entry%%|*}" && eval "${entry#*|}"
+    done
+  else
+    echo "note: torvelix does not show the memory dialog yet; its tests are skipped"
+  fi
 fi
 
 echo "$passed passed, $failed failed"

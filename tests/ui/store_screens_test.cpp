@@ -41,6 +41,9 @@ TEST_F(StoreScreensTest, ProgressBarFillsACellPerTenLinesAndStartsAgain) {
   };
   const Case cases[] = {{-1, 0},   {0, 1},   {9, 1},   {10, 2},  {200, 21},
                         {209, 21}, {210, 1}, {220, 2}, {420, 1}, {630, 1}};
+  // The line count follows the name: a short one leaves the bar uncovered,
+  // wherever the scratch directory lies.
+  BaseName = "HELLO";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "after line " << c.lines);
     BeginProgress("Loading ");
