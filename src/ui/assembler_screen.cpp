@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assembler/assembler.h"
+#include "assembler/rom_map.h"
 #include "editor/edit_window.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
@@ -19,6 +20,8 @@ constexpr uint8_t ErrorPaneAttribute = 0x17;
 constexpr uint8_t MessageAttribute = 0x1C;
 constexpr int MessageColumn = 43;
 constexpr int FirstMessageRow = 4;
+constexpr uint8_t WarningAttribute = 0x1E;
+constexpr std::string_view NoLogoWarning = "Warning: no boot logo at 0104h";
 
 int WindowBottom() {
   return ScreenHeight - 1;
@@ -50,7 +53,27 @@ void DrawAssemblerScreen() {
   ShowMessages(EditorCompilation);
 }
 
+bool CompiledAndWritten(const Compilation& compilation) {
+  return compilation.MessageCount == 0 && !compilation.Output.failed;
+}
+
+void ShowImageSummary(const Compilation& compilation, bool gamePak, int doneRow) {
+  RomMap map = MapRomUsage(compilation.RomUsage);
+  EmittedCodeSize = map.used;
+  int row = doneRow;
+  for (const std::string& line : RomMapLines(map))
+    ShowStatusText(++row, line);
+  if (gamePak && !HoldsBootLogo(compilation.RomImage))
+    ShowStatusText(doneRow - 1, NoLogoWarning, WarningAttribute);
+}
+
 }  // namespace
+
+int32_t EmittedCodeSize = -1;
+
+void ResetCompileViews() {
+  EmittedCodeSize = -1;
+}
 
 void DrawActiveScreen() {
   if (SessionState.ActiveScreen == 1) {
@@ -129,5 +152,7 @@ void CompileOnScreen(Compilation& compilation, bool gamePak) {
   StatusPaneReport report;
   CompileSource(compilation, gamePak, report);
   LastUsedLine = compilation.CompiledLineCount;
+  if (CompiledAndWritten(compilation))
+    ShowImageSummary(compilation, gamePak, report.LastStatusRow());
   ShowMessages(compilation);
 }

@@ -36,6 +36,9 @@ class StatusPaneReport : public WorkReport {
   void Progress(int32_t line) override;
   void End(int32_t reached) override;
 
+  // The row the last status text went to.
+  int LastStatusRow() const { return nextRow_ - 2; }
+
  private:
   int nextRow_ = 4;
   int lineRow_ = 0;
@@ -44,5 +47,13 @@ class StatusPaneReport : public WorkReport {
 
 // The assembler screen made active and drawn, the compilation run with its
 // report in the status pane, its messages shown; the last line it compiled
-// becomes the Information dialog's line count.
+// becomes the Information dialog's line count. After a good compilation the
+// rows under "Done." tell how full the image is, the row above it warns of a
+// GamePak without the boot logo, and the bytes it emitted become the
+// dialog's code size.
 void CompileOnScreen(Compilation& compilation, bool gamePak);
+
+// The bytes the last good compilation emitted, -1 before one.
+extern int32_t EmittedCodeSize;
+// Back to program start: no compilation seen.
+void ResetCompileViews();
