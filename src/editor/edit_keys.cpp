@@ -8,6 +8,7 @@
 #include "editor/block.h"
 #include "editor/edit_window.h"
 #include "editor/find.h"
+#include "editor/go_to_line.h"
 #include "editor/mouse.h"
 #include "editor/status_note.h"
 #include "editor/text_changes.h"
@@ -327,6 +328,7 @@ constexpr KeyBinding KeyTable[] = {
     {KeyCtrlF, FindDialog},
     {KeyCtrlL, FindAgain},
     {KeyCtrlR, ReplaceDialog},
+    {KeyCtrlG, GoToLineDialog},
     {KeyMouse, MouseKey},
 };
 

@@ -123,6 +123,17 @@ void ShowHelpIndex() {
   ShowHelpOrSayWhy(HelpTopic);
 }
 
+// The keys that follow the compilation's messages speak in the status line
+// and are not the editor's.
+void FollowMessages() {
+  std::string said =
+      SessionState.ActiveScreen == 2 ? AssemblerScreenKey(LastKey) : FollowMessageKey(LastKey);
+  if (said.empty())
+    return;
+  SayInStatusLine(said);
+  LastKey = KeyCode{};
+}
+
 void HandleOneKey() {
   if (SessionState.ActiveScreen == 1)
     ShowEditCursor();
@@ -141,6 +152,7 @@ void HandleOneKey() {
   SelectClickedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
+  FollowMessages();
   if (SessionState.ActiveScreen == 1)
     EditKey();
   ShowRequestedHelp();
