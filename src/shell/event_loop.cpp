@@ -14,6 +14,7 @@
 #include "state/session.h"
 #include "store/source_file.h"
 #include "ui/assembler_screen.h"
+#include "ui/compiled_figures.h"
 #include "ui/store_screens.h"
 
 namespace {
@@ -29,6 +30,7 @@ void ShowPositionIndicator() {
   text += ByteToText(CursorColumn, 1, ' ');
   text += " \xCD\xCD\xCD\xCD";
   PutText(IndicatorColumn, ScreenHeight - 1, IndicatorAttribute, text);
+  ShowBottomFrameFigures();
 }
 
 void ShowEditCursor() {

@@ -13,6 +13,7 @@
 #include "state/session.h"
 #include "store/source_file.h"
 #include "ui/compile_menu.h"
+#include "ui/compiled_figures.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ int32_t EmittedCodeSize = -1;
 void ResetCompileViews() {
   EmittedCodeSize = -1;
   View = MessageView{};
+  ForgetCompiledLines();
 }
 
 void DrawActiveScreen() {
@@ -225,8 +227,11 @@ void CompileOnScreen(Compilation& compilation, bool gamePak) {
   StatusPaneReport report;
   CompileSource(compilation, gamePak, report);
   LastUsedLine = compilation.CompiledLineCount;
-  if (CompiledAndWritten(compilation))
+  ForgetCompiledLines();
+  if (CompiledAndWritten(compilation)) {
     ShowImageSummary(compilation, gamePak, report.LastStatusRow());
+    KeepCompiledLines(compilation);
+  }
   ShowMessages(compilation);
 }
 
