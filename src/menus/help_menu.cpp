@@ -43,7 +43,12 @@ constexpr BoxLine ExtraKeysLines[] = {
     {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", BoxTextAttribute},
     {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", BoxTextAttribute},
     {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", BoxTextAttribute},
+    {9, 49, "[Ctrl]+[G] Go to line", BoxTextAttribute},
+    // Following the compilation's messages.
+    {10, 18, "[Alt]+[F8] Next message  [Alt]+[F7] Previous message", BoxTextAttribute},
+    {11, 18, "In errors: cursor keys choose, [Enter] goes to its line", BoxTextAttribute},
 };
+constexpr int ExtraKeysHeight = 12;
 
 constexpr BoxLine AboutLines[] = {
     {2, 30, "Torvelix", BoxTextAttribute},
@@ -52,6 +57,7 @@ constexpr BoxLine AboutLines[] = {
     // Ends where the line above ends, clear of the frame.
     {8, 33, "All rights reserved.", BoxTextAttribute},
 };
+constexpr int AboutHeight = 10;
 
 // The boxes stand in the middle of the screen at either row count.
 int BoxTop() {
@@ -59,9 +65,11 @@ int BoxTop() {
 }
 
 template <size_t N>
-void ShowInfoBox(int left, int right, std::string_view title, const BoxLine (&lines)[N]) {
+void ShowInfoBox(int left, int right, int height, std::string_view title,
+                 const BoxLine (&lines)[N]) {
   int top = BoxTop();
-  DrawFrame(left, top, right, top + 10, BoxAttribute, SingleFrame, true, true, title, BoxAttribute);
+  DrawFrame(left, top, right, top + height, BoxAttribute, SingleFrame, true, true, title,
+            BoxAttribute);
   for (const BoxLine& line : lines)
     PutText(line.column, top + line.rowBelowTop, line.attribute, line.text);
   WaitForEnterOrEsc();
@@ -77,10 +85,10 @@ std::string HelpMenuItems() {
 void HelpMenuChoice(uint8_t item) {
   switch (item) {
     case ItemExtraKeys:
-      ShowInfoBox(16, 78, " Extra keys ", ExtraKeysLines);
+      ShowInfoBox(16, 78, ExtraKeysHeight, " Extra keys ", ExtraKeysLines);
       break;
     case ItemAbout:
-      ShowInfoBox(25, 56, " About ", AboutLines);
+      ShowInfoBox(25, 56, AboutHeight, " About ", AboutLines);
       break;
     default:
       break;

@@ -33,7 +33,7 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
   struct Case {
     const char* what;
     std::vector<KeyCode> choose;
-    int left, right;
+    int left, right, height;
     std::string top;
     std::vector<Line> lines;
   };
@@ -42,6 +42,7 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
        {KeyDown, KeyEnter},
        16,
        78,
+       12,
        "┌" + Repeat("─", 24) + " Extra keys " + Repeat("─", 25) + "┐",
        {{1, 18, "Help:", "70"},
         {2, 18, "       [F1] Index", "73"},
@@ -59,11 +60,16 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
         {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", "70"},
         {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", "70"},
         {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", "70"},
-        {9, 48, Repeat(" ", 30), "7F"}}},
+        {9, 49, "[Ctrl]+[G] Go to line", "70"},
+        {10, 18, "[Alt]+[F8] Next message  [Alt]+[F7] Previous message", "70"},
+        {11, 18, "In errors: cursor keys choose, [Enter] goes to its line", "70"},
+        {9, 48, " ", "7F"},
+        {9, 70, Repeat(" ", 8), "7F"}}},
       {"About",
        {KeyUp, KeyEnter},
        25,
        56,
+       10,
        "┌" + Repeat("─", 11) + " About " + Repeat("─", 12) + "┐",
        {{2, 30, "Torvelix", "70"},
         {4, 34, "Version 0.70ß", "70"},
@@ -85,8 +91,8 @@ TEST(HelpMenuTest, ExtraKeysAndAboutBoxes) {
       ASSERT_FALSE(result.ended);
       EXPECT_EQ(result.Text(t, c.left, c.right), c.top);
       EXPECT_EQ(result.Attributes(t, c.left, c.left), "7F");
-      EXPECT_EQ(result.Text(t + 10, c.left, c.left), "└");
-      EXPECT_EQ(result.Attributes(t + 11, c.left + 2, c.left + 2), "08");
+      EXPECT_EQ(result.Text(t + c.height, c.left, c.left), "└");
+      EXPECT_EQ(result.Attributes(t + c.height + 1, c.left + 2, c.left + 2), "08");
       for (const Line& line : c.lines) {
         EXPECT_EQ(result.Text(t + line.row, line.column, line.column + Columns(line.text) - 1),
                   line.text);
