@@ -104,15 +104,15 @@ std::string WholeIfCut(int message) {
 }
 
 // The edit screen on the message's line, as a jump of the editor's keys
-// would bring it.
+// would bring it; a message of no one line stays where it is.
 std::string GoToMessageLine(int message) {
   ChooseMessage(message);
   int32_t line = EditorCompilation.MessageLine[message];
-  if (line == 0)
-    return EditorCompilation.MessageWhole[message];
-  SessionState.ActiveScreen = 1;
-  PlaceCursorAt(line, 1);
-  DrawActiveScreen();
+  if (line != 0) {
+    SessionState.ActiveScreen = 1;
+    PlaceCursorAt(line, 1);
+    DrawActiveScreen();
+  }
   return EditorCompilation.MessageWhole[message];
 }
 

@@ -62,6 +62,10 @@ std::string Figures(const ScriptResult& result) {
   return text;
 }
 
+std::string Indicator28(const ScriptResult& result) {
+  return result.Text(24, 8, 11);
+}
+
 std::string FiguresAtLine(Script script, int line) {
   GoToLine(script, line);
   return Figures(RunScript(script));
@@ -126,6 +130,16 @@ TEST(CompiledFiguresTest, AnEditedLineLosesItsFiguresTheOthersKeepTheirs) {
   GoToLine(again, 28);
   AddKeys(again, {KeyEnd, KeyCode::Char(' '), KeyAltC, KeyEnter, KeyAlt1});
   EXPECT_EQ(Figures(RunScript(again)), "0100h  00  4");
+}
+
+TEST(CompiledFiguresTest, ANewTextHasNoFigures) {
+  Script script = CompiledHello();
+  AddKeys(script, {KeyAltF, KeyEnter, KeyEnter});
+  for (int i = 1; i < 28; ++i)
+    AddKeys(script, {KeyDown});
+  ScriptResult result = RunScript(script);
+  EXPECT_EQ(Indicator28(result), "28:1");
+  EXPECT_EQ(Figures(result), "");
 }
 
 TEST(CompiledFiguresTest, SelectedLinesShowTheirSums) {
