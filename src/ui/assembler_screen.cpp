@@ -27,12 +27,29 @@ constexpr int PaneWidth = 80 - MessageColumn + 1;
 constexpr uint8_t WarningAttribute = 0x1E;
 constexpr std::string_view NoLogoWarning = "Warning: no boot logo at 0104h";
 
-// Which message the pane shows first and which one a key chose (0: none).
+// Which message the pane shows first and which one a key chose (0: none);
+// the line each message is on now, which lines opened or closed above it
+// move.
 struct MessageView {
   int top = 1;
   int chosen = 0;
+  int32_t line[MessageSlots + 1] = {};
 };
 MessageView View;
+
+// A message on a closed line goes to the line that took its place.
+void MessagesFollowTextChange(int32_t line, int32_t shift) {
+  for (int32_t& at : View.line) {
+    if (at < line || shift == 0)
+      continue;
+    at = shift < 0 && at < line - shift ? line : at + shift;
+  }
+}
+
+void FollowTextChange(int32_t line, int32_t shift) {
+  FiguresFollowTextChange(line, shift);
+  MessagesFollowTextChange(line, shift);
+}
 
 int VisibleMessages() {
   return ScreenHeight - 6;
@@ -107,7 +124,7 @@ std::string WholeIfCut(int message) {
 // would bring it; a message of no one line stays where it is.
 std::string GoToMessageLine(int message) {
   ChooseMessage(message);
-  int32_t line = EditorCompilation.MessageLine[message];
+  int32_t line = View.line[message];
   if (line != 0) {
     SessionState.ActiveScreen = 1;
     PlaceCursorAt(line, 1);
@@ -119,7 +136,7 @@ std::string GoToMessageLine(int message) {
 // The next message from `from` in the direction step that has a line, or 0.
 int MessageWithLine(int from, int step) {
   for (int i = from + step; i >= 1 && i <= EditorCompilation.MessageCount; i += step)
-    if (EditorCompilation.MessageLine[i] != 0)
+    if (View.line[i] != 0)
       return i;
   return 0;
 }
@@ -227,6 +244,9 @@ void CompileOnScreen(Compilation& compilation, bool gamePak) {
   StatusPaneReport report;
   CompileSource(compilation, gamePak, report);
   LastUsedLine = compilation.CompiledLineCount;
+  std::copy(std::begin(compilation.MessageLine), std::end(compilation.MessageLine),
+            std::begin(View.line));
+  TextChangeWatcher = FollowTextChange;
   ForgetCompiledLines();
   if (CompiledAndWritten(compilation)) {
     ShowImageSummary(compilation, gamePak, report.LastStatusRow());

@@ -21,19 +21,6 @@ constexpr char DoubleHorizontal = '\xCD';
 // 0 when it was changed or came in since.
 std::vector<int32_t> CompiledLineOf;
 
-void FollowTextChange(int32_t line, int32_t shift) {
-  auto size = static_cast<int32_t>(CompiledLineOf.size());
-  if (line < 1 || line >= size)
-    return;
-  auto at = CompiledLineOf.begin() + line;
-  if (shift == 0)
-    *at = 0;
-  else if (shift > 0)
-    CompiledLineOf.insert(at, shift, 0);
-  else
-    CompiledLineOf.erase(at, at + std::min(-shift, size - line));
-}
-
 int32_t CompiledLine(int32_t line) {
   if (line < 1 || line >= static_cast<int32_t>(CompiledLineOf.size()))
     return 0;
@@ -77,7 +64,19 @@ void KeepCompiledLines(const Compilation& compilation) {
   CompiledLineOf.resize(compilation.CompiledLineCount + 1);
   for (int32_t line = 0; line <= compilation.CompiledLineCount; ++line)
     CompiledLineOf[line] = line;
-  TextChangeWatcher = FollowTextChange;
+}
+
+void FiguresFollowTextChange(int32_t line, int32_t shift) {
+  auto size = static_cast<int32_t>(CompiledLineOf.size());
+  if (line < 1 || line >= size)
+    return;
+  auto at = CompiledLineOf.begin() + line;
+  if (shift == 0)
+    *at = 0;
+  else if (shift > 0)
+    CompiledLineOf.insert(at, shift, 0);
+  else
+    CompiledLineOf.erase(at, at + std::min(-shift, size - line));
 }
 
 void ForgetCompiledLines() {

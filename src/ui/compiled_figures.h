@@ -10,6 +10,9 @@
 
 // Every line of the text as the compilation saw it.
 void KeepCompiledLines(const Compilation& compilation);
+// Keeps the figures with their lines across a change of the text (see
+// TextChangeWatch).
+void FiguresFollowTextChange(int32_t line, int32_t shift);
 // No line has figures: a failed compilation, another text loaded.
 void ForgetCompiledLines();
 // The frame's figures for the cursor's line or the selection; empty for none.

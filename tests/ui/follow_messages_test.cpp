@@ -112,6 +112,33 @@ TEST(FollowMessagesTest, AltF8AndAltF7WalkTheMessagesInOrderAndBack) {
   EXPECT_EQ(Indicator(fromNone), "60:1");
 }
 
+TEST(FollowMessagesTest, MessagesMoveWithTheLinesOpenedOrClosedAboveThem) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> edit;  // at line 1, column 1
+    std::string first;          // where Alt+F8 then goes
+    std::string second;
+  };
+  const Case cases[] = {
+      {"a line opened above", {KeyEnter}, "3:1", "5:1"},
+      {"a line closed above", {KeyCtrlY}, "1:1", "3:1"},
+      {"a changed line", {KeyCode::Char('x')}, "2:1", "4:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script = WalkScript(0, 0);
+    for (const KeyCode& key : c.edit)
+      script.keys.push_back(Bios(key));
+    AddKeys(script, {KeyAltF8});
+    ScriptResult first = RunScript(script);
+    EXPECT_EQ(Indicator(first), c.first);
+    AddKeys(script, {KeyAltF8});
+    ScriptResult second = RunScript(script);
+    EXPECT_EQ(Indicator(second), c.second);
+    EXPECT_EQ(second.Text(3 + std::stoi(c.second) - 1, 2, 8), "rst 07h");
+  }
+}
+
 TEST(FollowMessagesTest, WithoutMessagesAltF8AndAltF7LeaveTheCursor) {
   ScriptResult result = AfterCompiling("nop\r\nnop\r\n", {KeyAlt1, KeyAltF8, KeyAltF7});
   EXPECT_EQ(Indicator(result), "1:1");
