@@ -8,7 +8,8 @@
 # its peak resident memory.
 #
 # Goals: 53,760 lines at least 11 times faster than sdasgb; 5,000 lines at
-# least 4 times; 100 lines no slower than cat, in less than 2 MiB.
+# least 4 times; 100 lines no slower than cat, in less than 2 MiB; the
+# listing (-l) adds at most half to the time of 53,760 lines.
 #
 # The commands run in turn, round after round, and each one's median counts:
 # on a shared machine the load drifts, and taking turns makes the drift fall
@@ -50,8 +51,8 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : i
 # time (us) and peak resident memory (KB) of each command.
 compare() {
   local lines=$1 setting=$2
-  local names=(torvelix-asm sdasgb cat)
-  local commands=("$asm S$lines" "sdasgb -o S$lines.rel S$lines.s" "cat S$lines.ASM")
+  local names=(torvelix-asm sdasgb cat "torvelix-asm -l")
+  local commands=("$asm S$lines" "sdasgb -o S$lines.rel S$lines.s" "cat S$lines.ASM" "$asm -l S$lines")
   if $with_rgbasm; then
     names+=(rgbasm)
     commands+=("rgbasm -o S$lines.o S$lines.rgbasm")
@@ -78,13 +79,14 @@ compare() {
     printf '  %-13s %8d us %8d KB peak\n' "${names[i]}" "${micros[i]}" \
       "$(printf '%s' "${rss[$i]}" | median)"
   done
-  awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" -v lines="$lines" 'BEGIN {
+  awk -v t="${micros[0]}" -v s="${micros[1]}" -v c="${micros[2]}" -v l="${micros[3]}" -v lines="$lines" 'BEGIN {
     goal = lines == 53760 ? " (goal >= 11)" : lines == 5000 ? " (goal >= 4)" : ""
     printf "  sdasgb / torvelix-asm: %.1f%s\n", s / t, goal
     printf "  torvelix-asm / cat:    %.2f%s\n", t / c, lines == 100 ? " (goal <= 1)" : ""
+    printf "  with -l / without:     %.2f%s\n", l / t, lines == 53760 ? " (goal <= 1.5)" : ""
   }'
   if $with_rgbasm; then
-    awk -v t="${micros[0]}" -v r="${micros[3]}" 'BEGIN { printf "  rgbasm / torvelix-asm: %.1f\n", r / t }'
+    awk -v t="${micros[0]}" -v r="${micros[4]}" 'BEGIN { printf "  rgbasm / torvelix-asm: %.1f\n", r / t }'
   fi
 }
 

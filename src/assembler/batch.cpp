@@ -7,6 +7,8 @@
 #include "assembler/assembler.h"
 #include "assembler/batch_source.h"
 #include "assembler/emission.h"
+#include "assembler/listing.h"
+#include "assembler/rom_map.h"
 #include "platform/cp437.h"
 #include "state/session.h"
 #include "store/source_file.h"
@@ -14,12 +16,13 @@
 namespace {
 
 constexpr std::string_view UsageText =
-    "usage: torvelix-asm [--bin] [-v] [--] NAME\n"
+    "usage: torvelix-asm [--bin] [-v] [-l] [--] NAME\n"
     "Assembles NAME.ASM (NAME given without .ASM) into NAME.GB, a 32 KB\n"
     "GamePak image, exactly as the editor's Compile menu does, and NAME.sym,\n"
     "the labels' addresses for an emulator's debugger.\n"
     "  --bin   compile as subroutine: NAME.BIN, the raw code from 0000h\n"
-    "  -v      print the compilation's status texts\n"
+    "  -v      print the compilation's status texts and how full the image is\n"
+    "  -l      also write NAME.LST, each line with its address, bytes and cycles\n"
     "  --      take the next argument as NAME even if it begins with a dash\n"
     "  --help  print this text\n"
     "Messages go to stderr, one a line. Exit status: 0 the files were written,\n"
@@ -28,6 +31,7 @@ constexpr std::string_view UsageText =
 struct BatchOptions {
   bool gamePak = true;
   bool verbose = false;
+  bool listing = false;
   bool help = false;
   std::string name;
   std::string error;  // a wrong command line
@@ -46,6 +50,8 @@ BatchOptions ParseArguments(int argc, char** argv) {
       options.gamePak = false;
     } else if (!onlyNames && argument == "-v") {
       options.verbose = true;
+    } else if (!onlyNames && argument == "-l") {
+      options.listing = true;
     } else if (!onlyNames && argument.size() > 1 && argument.front() == '-') {
       options.error = "unknown option " + std::string(argument);
     } else if (!options.name.empty()) {
@@ -107,6 +113,28 @@ bool ReadWholeSource(std::string_view name) {
 // than its own image.
 Compilation BatchCompilation;
 
+// The listing is written like the image, beside it and under its name
+// only once complete.
+bool WriteListing(bool gamePak) {
+  std::string path = BaseName + ".LST";
+  std::string error;
+  if (WriteListing(BatchCompilation, path, SourcePath, gamePak, error))
+    return true;
+  PrintFailure("cannot write " + path + ": " + error);
+  return false;
+}
+
+// What a good compilation leaves to know: how full the image is (-v) and
+// whether a Game Boy would start it.
+void PrintImageSummary(const BatchOptions& options) {
+  if (options.verbose) {
+    for (const std::string& line : RomMapLines(MapRomUsage(BatchCompilation.RomUsage)))
+      PrintLine(stdout, line);
+  }
+  if (options.gamePak && !HoldsBootLogo(BatchCompilation.RomImage))
+    PrintLine(stderr, std::string("torvelix-asm: warning: ") + MissingLogoWarning);
+}
+
 int Assemble(const BatchOptions& options) {
   if (!ReadWholeSource(options.name))
     return BatchFailure;
@@ -124,6 +152,9 @@ int Assemble(const BatchOptions& options) {
                  BatchCompilation.Output.reason);
     return BatchFailure;
   }
+  PrintImageSummary(options);
+  if (options.listing && !WriteListing(options.gamePak))
+    return BatchFailure;
   return BatchWritten;
 }
 

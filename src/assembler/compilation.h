@@ -49,7 +49,8 @@ constexpr int LabelOperandSlots = RomSize;
 // address the counter stood at after it (a label's, an origin's).
 struct LineSpan {
   uint16_t address = 0;
-  uint16_t bytes = 0;  // a line stops emitting at the end of the image
+  uint16_t bytes = 0;        // a line stops emitting at the end of the image
+  bool instruction = false;  // the bytes are one CPU instruction, not data
 };
 
 // The output step's outcome when it could not create, write or close one of
@@ -84,8 +85,12 @@ struct Compilation {
   uint8_t RomImage[RomSize];
   uint8_t RomUsage[RomSize];  // UsageFree, UsageUsed, UsageLabelOpcode, UsageRelativeOpcode
   uint16_t LocationCounter = 0;
-  std::string MessageList[MessageSlots + 1];  // slots 1 to 44
+  std::string MessageList[MessageSlots + 1];  // slots 1 to 44, as the pane shows them
   uint8_t MessageCount = 0;
+  // Beside each message: its whole text, which the pane may cut, and the
+  // source line it belongs to (0 for a message of no one line).
+  std::string MessageWhole[MessageSlots + 1];
+  int32_t MessageLine[MessageSlots + 1] = {};
 
   // The line pass 1 is handling.
   bool LineRecognised = false;

@@ -22,11 +22,17 @@ void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance) {
 }
 
 void AddMessage(std::string_view text) {
+  AddMessageOfLine(Compiling->EmittingLine, text);
+}
+
+void AddMessageOfLine(int32_t line, std::string_view text) {
   Compilation& compilation = *Compiling;
   if (compilation.MessageCount >= MessageSlots)
     return;
-  ++compilation.MessageCount;
-  compilation.MessageList[compilation.MessageCount] = std::string(text.substr(0, MessageWidth));
+  int slot = ++compilation.MessageCount;
+  compilation.MessageList[slot] = std::string(text.substr(0, MessageWidth));
+  compilation.MessageWhole[slot] = std::string(text);
+  compilation.MessageLine[slot] = line;
 }
 
 void ClearImageAndMessages() {
@@ -38,4 +44,7 @@ void ClearImageAndMessages() {
   compilation.MessageCount = 0;
   for (auto& message : compilation.MessageList)
     message.clear();
+  for (auto& message : compilation.MessageWhole)
+    message.clear();
+  std::memset(compilation.MessageLine, 0, sizeof compilation.MessageLine);
 }

@@ -31,6 +31,9 @@ constexpr uint16_t GlobalChecksumLow = 0x014F;
 // These work on Compiling: a byte placed while pass 1 is on a line counts
 // as that line's.
 void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance);
+// Adds a message of the line being emitted (none outside pass 1).
 void AddMessage(std::string_view text);
+// Adds a message of line, 0 for none.
+void AddMessageOfLine(int32_t line, std::string_view text);
 // Empties the image, the usage map, the line map and the message list.
 void ClearImageAndMessages();

@@ -100,10 +100,11 @@ std::string LowerHexWord(uint16_t value) {
 }  // namespace
 
 void CheckCartridgeHeader() {
-  if (Compiling->RomImage[CartridgeType] != 0)
-    AddMessage("Bad GamePak type at [0147h]");
-  if (Compiling->RomImage[RomSizeByte] != 0)
-    AddMessage("Bad ROM size at [0148h]");
+  const Compilation& compilation = *Compiling;
+  if (compilation.RomImage[CartridgeType] != 0)
+    AddMessageOfLine(LineAtAddress(compilation, CartridgeType), "Bad GamePak type at [0147h]");
+  if (compilation.RomImage[RomSizeByte] != 0)
+    AddMessageOfLine(LineAtAddress(compilation, RomSizeByte), "Bad ROM size at [0148h]");
 }
 
 void FillChecksums() {

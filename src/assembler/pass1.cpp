@@ -381,6 +381,16 @@ void ClearSymbolTables() {
   ClearNameIndex(Compiling->ConstantIndex);
 }
 
+namespace {
+
+// A line that emitted bytes for a mnemonic; a blank or comment line leaves
+// the last line's tokens, but emits nothing.
+bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
+  return bytes != 0 && compilation.Tokens.Table[1].kind == CodeOpcode;
+}
+
+}  // namespace
+
 // Each line's span: from where its bytes began to where the counter stands
 // after it.
 void RunPass1(WorkReport& report) {
@@ -396,9 +406,9 @@ void RunPass1(WorkReport& report) {
     compilation.EmittingLine = number;
     compilation.LineStart = compilation.LocationCounter;
     HandleLine(number);
-    compilation.Lines[static_cast<size_t>(number)] = {
-        compilation.LineStart,
-        static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart)};
+    auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
+    compilation.Lines[static_cast<size_t>(number)] = {compilation.LineStart, bytes,
+                                                      EmittedAnInstruction(compilation, bytes)};
     lastHandled = number;
   }
   compilation.EmittingLine = 0;

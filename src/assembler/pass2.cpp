@@ -31,7 +31,7 @@ void IndexLabels() {
 }
 
 void AddPass2Message(int32_t line, std::string_view text) {
-  AddMessage(WordToText(static_cast<uint16_t>(line), 4, ' ') + std::string(text));
+  AddMessageOfLine(line, WordToText(static_cast<uint16_t>(line), 4, ' ') + std::string(text));
 }
 
 // The offset byte of a relative jump; its place stays 00h when the label

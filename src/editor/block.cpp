@@ -116,6 +116,15 @@ void EndSelection() {
     DrawEditWindow();
 }
 
+bool SelectedLines(int32_t& first, int32_t& last) {
+  auto range = CurrentRange();
+  if (Selection.kind != SelectionKind::Lines || !range)
+    return false;
+  first = range->firstLine;
+  last = range->lastLine;
+  return true;
+}
+
 bool SelectedColumns(int32_t line, int& first, int& last) {
   auto range = CurrentRange();
   if (!range || line < range->firstLine || line > range->lastLine)

@@ -16,6 +16,8 @@ void SelectFrom(SelectionKind kind, int32_t anchorLine, uint8_t anchorColumn);
 bool HasSelection();
 // Ends the selection, redrawing the window when one was shown.
 void EndSelection();
+// Whole lines first to last are selected; false when no lines are.
+bool SelectedLines(int32_t& first, int32_t& last);
 // Columns first to last of the line are selected; false when none of it is.
 bool SelectedColumns(int32_t line, int& first, int& last);
 

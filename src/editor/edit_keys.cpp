@@ -8,6 +8,7 @@
 #include "editor/block.h"
 #include "editor/edit_window.h"
 #include "editor/find.h"
+#include "editor/go_to_line.h"
 #include "editor/mouse.h"
 #include "editor/status_note.h"
 #include "editor/text_changes.h"
@@ -331,6 +332,7 @@ constexpr KeyBinding KeyTable[] = {
     {KeyCtrlF, FindDialog},
     {KeyCtrlL, FindAgain},
     {KeyCtrlR, ReplaceDialog},
+    {KeyCtrlG, GoToLineDialog},
     {KeyMouse, MouseKey},
 };
 
@@ -417,6 +419,7 @@ void MoveScreenRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t dx
 }
 
 void CloseLine(int32_t line) {
+  TellTextChange(line, -1);
   for (int32_t i = line; i < LineCapacity; ++i)
     WriteLine(i, ReadLine(i + 1));
   WriteLine(LineCapacity, BlankLine);
@@ -426,6 +429,7 @@ void CloseLine(int32_t line) {
 bool OpenLine(int32_t line) {
   if (line >= LineCapacity || ReadLine(LineCapacity) != BlankLine)
     return false;
+  TellTextChange(line + 1, 1);
   for (int32_t i = LineCapacity; i > line + 1; --i)
     WriteLine(i, ReadLine(i - 1));
   WriteLine(line + 1, BlankLine);

@@ -7,22 +7,13 @@
 #include "editor/edit_window.h"
 #include "editor/status_note.h"
 #include "editor/text_changes.h"
-#include "screen/frames.h"
+#include "editor/text_dialog.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/line_store.h"
 
 namespace {
-
-constexpr uint8_t DialogAttribute = 0x70;
-constexpr uint8_t FieldAttribute = 0x1F;
-constexpr uint8_t ActiveFieldAttribute = 0x3F;
-constexpr int DialogLeft = 13;
-constexpr int DialogRight = 72;
-constexpr int DialogTop = 8;
-constexpr int LabelColumn = 15;
-constexpr int FieldColumn = 32;
 
 SearchOptions LastSearch;
 std::string LastReplacement;
@@ -114,73 +105,10 @@ ReplaceCount ReplaceMatches(const SearchOptions& options, std::string_view repla
   return count;
 }
 
-// The dialog's fields: texts of up to SearchTextLength characters and one
-// tick box.
-struct DialogField {
-  std::string_view label;
-  std::string* text = nullptr;
-  bool* tick = nullptr;
-};
+constexpr std::string_view FindHint = "Tab: next field   Enter: search   Esc: cancel";
 
-void DrawField(const DialogField& field, int row, bool active) {
-  PutText(LabelColumn, row, DialogAttribute, field.label);
-  if (field.tick != nullptr) {
-    PutText(FieldColumn, row, active ? ActiveFieldAttribute : DialogAttribute,
-            *field.tick ? "[X]" : "[ ]");
-    return;
-  }
-  std::string shown = *field.text;
-  shown.resize(SearchTextLength, ' ');
-  PutText(FieldColumn, row, active ? ActiveFieldAttribute : FieldAttribute, shown);
-}
-
-void DrawDialog(std::string_view title, const std::vector<DialogField>& fields, size_t active,
-                std::string_view message) {
-  int bottom = DialogTop + static_cast<int>(fields.size()) + 3;
-  DrawFrame(DialogLeft, DialogTop, DialogRight, bottom, DialogAttribute, SingleFrame, true, true,
-            title, DialogAttribute);
-  for (size_t i = 0; i < fields.size(); ++i)
-    DrawField(fields[i], DialogTop + 1 + static_cast<int>(i), i == active);
-  std::string hint =
-      message.empty() ? "Tab: next field   Enter: search   Esc: cancel" : std::string(message);
-  PutText(LabelColumn, bottom - 1, DialogAttribute, hint);
-  const DialogField& field = fields[active];
-  int column =
-      FieldColumn +
-      (field.text != nullptr ? std::min<int>(field.text->size(), SearchTextLength - 1) : 1);
-  PlaceCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(DialogTop + 1 + active));
-  SetCursorShape(1);
-}
-
-void EditField(DialogField& field, const KeyCode& key) {
-  if (field.tick != nullptr) {
-    if (key == KeyCode::Char(' '))
-      *field.tick = !*field.tick;
-    return;
-  }
-  if (key == KeyBackspace && !field.text->empty())
-    field.text->pop_back();
-  else if (key.IsTypedCharacter() && field.text->size() < SearchTextLength)
-    *field.text += static_cast<char>(key.chars[0]);
-}
-
-// true on Enter, false on Esc.
 bool RunDialog(std::string_view title, std::vector<DialogField>& fields, std::string_view message) {
-  size_t active = 0;
-  for (;;) {
-    DrawDialog(title, fields, active, message);
-    KeyCode key = GetKey();
-    if (key == KeyEnter || key == KeyEsc) {
-      SetCursorShape(0);
-      return key == KeyEnter;
-    }
-    if (key == KeyTab || key == KeyDown)
-      active = (active + 1) % fields.size();
-    else if (key == KeyUp)
-      active = (active + fields.size() - 1) % fields.size();
-    else
-      EditField(fields[active], key);
-  }
+  return RunTextDialog(title, fields, message, FindHint);
 }
 
 void ShowMatch(TextPosition at) {

@@ -23,9 +23,17 @@ bool PlaceCursorAt(int32_t line, uint8_t column) {
   return outside;
 }
 
+TextChangeWatch TextChangeWatcher = nullptr;
+
+void TellTextChange(int32_t line, int32_t shift) {
+  if (TextChangeWatcher != nullptr)
+    TextChangeWatcher(line, shift);
+}
+
 void ChangeLine(int32_t line, const SourceLine& text) {
   RecordLineWrite(line, ReadLine(line), text);
   WriteLine(line, text);
+  TellTextChange(line, 0);
 }
 
 void RemoveLine(int32_t line) {
@@ -66,6 +74,7 @@ void RemoveLines(int32_t line, int32_t count) {
 }
 
 void OpenBlankLines(int32_t line, int32_t count) {
+  TellTextChange(line, count);
   for (int32_t n = LineCapacity; n >= line + count; --n)
     WriteLine(n, ReadLine(n - count));
   for (int32_t n = line; n < line + count; ++n)
@@ -73,6 +82,7 @@ void OpenBlankLines(int32_t line, int32_t count) {
 }
 
 void CloseBlankLines(int32_t line, int32_t count) {
+  TellTextChange(line, -count);
   for (int32_t n = line; n <= LineCapacity - count; ++n)
     WriteLine(n, ReadLine(n + count));
   for (int32_t n = LineCapacity - count + 1; n <= LineCapacity; ++n)

@@ -13,6 +13,12 @@ CursorPlace CurrentPlace();
 // to its top row, as far as the store allows. true when the window scrolled.
 bool PlaceCursorAt(int32_t line, uint8_t column);
 
+// Told of every change of the text: line rewritten (shift 0), or the lines
+// from line on moved down by shift lines (up, when shift is negative).
+using TextChangeWatch = void (*)(int32_t line, int32_t shift);
+extern TextChangeWatch TextChangeWatcher;
+void TellTextChange(int32_t line, int32_t shift);
+
 void ChangeLine(int32_t line, const SourceLine& text);
 // Removes the line: the lines after it move up and the last line becomes blank.
 void RemoveLine(int32_t line);

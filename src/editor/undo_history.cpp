@@ -77,6 +77,7 @@ void Apply(const LineChange& change) {
   switch (change.kind) {
     case ChangeKind::Write:
       WriteLine(change.line, change.after);
+      TellTextChange(change.line, 0);
       break;
     case ChangeKind::Close:
       CloseLine(change.line);
@@ -99,10 +100,12 @@ void Revert(const LineChange& change) {
   switch (change.kind) {
     case ChangeKind::Write:
       WriteLine(change.line, change.before);
+      TellTextChange(change.line, 0);
       break;
     case ChangeKind::Close:
       OpenLine(change.line - 1);
       WriteLine(change.line, change.before);
+      TellTextChange(change.line, 0);
       break;
     case ChangeKind::Open:
       CloseLine(change.line + 1);

@@ -12,6 +12,7 @@
 #include "store/line_store.h"
 #include "store/source_file.h"
 #include "ui/compile_menu.h"
+#include "ui/compiled_figures.h"
 #include "ui/store_screens.h"
 
 namespace {
@@ -26,6 +27,7 @@ enum FileItem : uint8_t { ItemNew = 1, ItemOpen = 2, ItemSave = 3, ItemExit = 8 
 
 void StartNewSource() {
   ClearStore();
+  ForgetCompiledLines();
   std::memset(EditorCompilation.RomImage, 0, sizeof EditorCompilation.RomImage);
   CursorColumn = 1;
   CursorRow = 1;

@@ -43,14 +43,18 @@ constexpr BoxLine ExtraKeysLines[] = {
     {7, 18, "[Ctrl]+[C],[Ctrl]+[Ins] Copy", BoxTextAttribute},
     {7, 47, "[Ctrl]+[X],[Shift]+[Del] Cut", BoxTextAttribute},
     {9, 18, "[Ctrl]+[V],[Shift]+[Ins] Paste", BoxTextAttribute},
-    {11, 18, "Run:", BoxTextAttribute},
-    {12, 18, "[Ctrl]+[F9] Run", BoxKeyAttribute},
-    {13, 18, " [Alt]+[3]  Game Boy", BoxTextAttribute},
-    {11, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
-    {12, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
-    {13, 47, "[Ctrl]+[F8] Break", BoxTextAttribute},
-    {14, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", BoxTextAttribute},
-    {15, 18, "       [Ctrl]+[F7] Watch memory", BoxTextAttribute},
+    {9, 49, "[Ctrl]+[G] Go to line", BoxTextAttribute},
+    // Following the compilation's messages.
+    {10, 18, "[Alt]+[F8] Next message  [Alt]+[F7] Previous message", BoxTextAttribute},
+    {11, 18, "In errors: cursor keys choose, [Enter] goes to its line", BoxTextAttribute},
+    {12, 18, "Run:", BoxTextAttribute},
+    {13, 18, "[Ctrl]+[F9] Run", BoxKeyAttribute},
+    {14, 18, " [Alt]+[3]  Game Boy", BoxTextAttribute},
+    {12, 47, "[F9] Go [F5] Pause", BoxTextAttribute},
+    {13, 47, "[Ctrl]+[F2] Restart", BoxTextAttribute},
+    {14, 47, "[Ctrl]+[F8] Break", BoxTextAttribute},
+    {15, 18, "Debug: [F7] Step, [F8] Over, [F4] To cursor", BoxTextAttribute},
+    {16, 18, "       [Ctrl]+[F7] Watch memory", BoxTextAttribute},
 };
 
 constexpr BoxLine AboutLines[] = {
@@ -62,7 +66,7 @@ constexpr BoxLine AboutLines[] = {
 };
 
 constexpr int AboutRows = 9;
-constexpr int ExtraKeysRows = 15;
+constexpr int ExtraKeysRows = 16;
 
 // The boxes stand in the middle of the screen at either row count; a box
 // taller than the About box's rows rises by half of the rows it adds.

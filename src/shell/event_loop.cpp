@@ -17,6 +17,7 @@
 #include "state/session.h"
 #include "store/source_file.h"
 #include "ui/assembler_screen.h"
+#include "ui/compiled_figures.h"
 #include "ui/store_screens.h"
 
 namespace {
@@ -32,6 +33,7 @@ void ShowPositionIndicator() {
   text += ByteToText(CursorColumn, 1, ' ');
   text += " \xCD\xCD\xCD\xCD";
   PutText(IndicatorColumn, ScreenHeight - 1, IndicatorAttribute, text);
+  ShowBottomFrameFigures();
 }
 
 void ShowEditCursor() {
@@ -138,6 +140,19 @@ void ShowHelpIndex() {
   ShowHelpOrSayWhy(HelpTopic);
 }
 
+// The keys that follow the compilation's messages speak in the status line
+// and are not the editor's.
+void FollowMessages() {
+  if (SessionState.ActiveScreen != 1 && SessionState.ActiveScreen != 2)
+    return;
+  std::string said =
+      SessionState.ActiveScreen == 2 ? AssemblerScreenKey(LastKey) : FollowMessageKey(LastKey);
+  if (said.empty())
+    return;
+  SayInStatusLine(said);
+  LastKey = KeyCode{};
+}
+
 void HandleOneKey() {
   if (SessionState.ActiveScreen == 1) {
     DrawDebugPane();
@@ -159,6 +174,7 @@ void HandleOneKey() {
   SelectClickedMenu(LastKey);
   RunPendingMenus();
   SwitchScreen(LastKey);
+  FollowMessages();
   bool debuggerKey = false;
   if (LastKey == KeyCtrlF9)
     RunProgram();

@@ -4,13 +4,16 @@
 #include <string>
 
 #include "assembler/assembler.h"
+#include "assembler/rom_map.h"
 #include "editor/edit_window.h"
+#include "editor/text_changes.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/source_file.h"
 #include "ui/compile_menu.h"
+#include "ui/compiled_figures.h"
 
 namespace {
 
@@ -19,6 +22,45 @@ constexpr uint8_t ErrorPaneAttribute = 0x17;
 constexpr uint8_t MessageAttribute = 0x1C;
 constexpr int MessageColumn = 43;
 constexpr int FirstMessageRow = 4;
+constexpr uint8_t HighlightAttribute = 0x71;
+constexpr int PaneWidth = 80 - MessageColumn + 1;
+constexpr uint8_t WarningAttribute = 0x1E;
+constexpr std::string_view NoLogoWarning = "Warning: no boot logo at 0104h";
+
+// Which message the pane shows first and which one a key chose (0: none);
+// the line each message is on now, which lines opened or closed above it
+// move.
+struct MessageView {
+  int top = 1;
+  int chosen = 0;
+  int32_t line[MessageSlots + 1] = {};
+};
+MessageView View;
+
+// A message on a closed line goes to the line that took its place.
+void MessagesFollowTextChange(int32_t line, int32_t shift) {
+  for (int32_t& at : View.line) {
+    if (at < line || shift == 0)
+      continue;
+    at = shift < 0 && at < line - shift ? line : at + shift;
+  }
+}
+
+void FollowTextChange(int32_t line, int32_t shift) {
+  FiguresFollowTextChange(line, shift);
+  MessagesFollowTextChange(line, shift);
+}
+
+int VisibleMessages() {
+  return ScreenHeight - 6;
+}
+
+// The chosen message scrolled into the pane.
+void ChooseMessage(int message) {
+  View.chosen = message;
+  View.top = std::min(View.top, message);
+  View.top = std::max(View.top, message - VisibleMessages() + 1);
+}
 
 int WindowBottom() {
   return ScreenHeight - 1;
@@ -50,7 +92,78 @@ void DrawAssemblerScreen() {
   ShowMessages(EditorCompilation);
 }
 
+// The highlight's place after a moving key, or 0 for a key that does not
+// move it.
+int MovedHighlight(const KeyCode& key, int count) {
+  int page = VisibleMessages();
+  int from = View.chosen;
+  int to = 0;
+  if (key == KeyUp)
+    to = from - 1;
+  else if (key == KeyDown)
+    to = from + 1;
+  else if (key == KeyPgUp)
+    to = from - page;
+  else if (key == KeyPgDn)
+    to = from + page;
+  else if (key == KeyHome)
+    to = 1;
+  else if (key == KeyEnd)
+    to = count;
+  else
+    return 0;
+  return std::clamp(to, 1, count);
+}
+
+std::string WholeIfCut(int message) {
+  const std::string& whole = EditorCompilation.MessageWhole[message];
+  return static_cast<int>(whole.size()) > PaneWidth ? whole : std::string();
+}
+
+// The edit screen on the message's line, as a jump of the editor's keys
+// would bring it; a message of no one line stays where it is.
+std::string GoToMessageLine(int message) {
+  ChooseMessage(message);
+  int32_t line = View.line[message];
+  if (line != 0) {
+    SessionState.ActiveScreen = 1;
+    PlaceCursorAt(line, 1);
+    DrawActiveScreen();
+  }
+  return EditorCompilation.MessageWhole[message];
+}
+
+// The next message from `from` in the direction step that has a line, or 0.
+int MessageWithLine(int from, int step) {
+  for (int i = from + step; i >= 1 && i <= EditorCompilation.MessageCount; i += step)
+    if (View.line[i] != 0)
+      return i;
+  return 0;
+}
+
+bool CompiledAndWritten(const Compilation& compilation) {
+  return compilation.MessageCount == 0 && !compilation.Output.failed;
+}
+
+void ShowImageSummary(const Compilation& compilation, bool gamePak, int doneRow) {
+  RomMap map = MapRomUsage(compilation.RomUsage);
+  EmittedCodeSize = map.used;
+  int row = doneRow;
+  for (const std::string& line : RomMapLines(map))
+    ShowStatusText(++row, line);
+  if (gamePak && !HoldsBootLogo(compilation.RomImage))
+    ShowStatusText(doneRow - 1, NoLogoWarning, WarningAttribute);
+}
+
 }  // namespace
+
+int32_t EmittedCodeSize = -1;
+
+void ResetCompileViews() {
+  EmittedCodeSize = -1;
+  View = MessageView{};
+  ForgetCompiledLines();
+}
 
 // Under the Game Boy screen the page keeps the edit screen.
 void DrawActiveScreen() {
@@ -65,11 +178,12 @@ void ShowMessages(const Compilation& compilation) {
   if (compilation.MessageCount == 0)
     return;
   ClearErrorPane();
-  // Row 3 stays blank and the pane cannot scroll: what does not fit is not
-  // shown.
-  int visible = std::min<int>(compilation.MessageCount, ScreenHeight - 6);
-  for (int i = 1; i <= visible; ++i)
-    PutText(MessageColumn, i + FirstMessageRow - 1, MessageAttribute, compilation.MessageList[i]);
+  // Row 3 stays blank.
+  int last = std::min<int>(compilation.MessageCount, View.top + VisibleMessages() - 1);
+  for (int i = View.top; i <= last; ++i) {
+    uint8_t attribute = i == View.chosen ? HighlightAttribute : MessageAttribute;
+    PutText(MessageColumn, i - View.top + FirstMessageRow, attribute, compilation.MessageList[i]);
+  }
 }
 
 void ClearErrorPane() {
@@ -127,8 +241,44 @@ void CompileOnScreen(Compilation& compilation, bool gamePak) {
   SessionState.ActiveScreen = 2;
   DrawActiveScreen();
   ClearErrorPane();
+  View = MessageView{};
   StatusPaneReport report;
   CompileSource(compilation, gamePak, report);
   LastUsedLine = compilation.CompiledLineCount;
+  std::copy(std::begin(compilation.MessageLine), std::end(compilation.MessageLine),
+            std::begin(View.line));
+  TextChangeWatcher = FollowTextChange;
+  ForgetCompiledLines();
+  if (CompiledAndWritten(compilation)) {
+    ShowImageSummary(compilation, gamePak, report.LastStatusRow());
+    KeepCompiledLines(compilation);
+  }
   ShowMessages(compilation);
+}
+
+std::string AssemblerScreenKey(const KeyCode& key) {
+  int count = EditorCompilation.MessageCount;
+  if (count == 0)
+    return "";
+  if (key == KeyEnter)
+    return GoToMessageLine(View.chosen == 0 ? 1 : View.chosen);
+  int moved = MovedHighlight(key, count);
+  if (moved == 0)
+    return "";
+  ChooseMessage(moved);
+  ShowMessages(EditorCompilation);
+  return WholeIfCut(moved);
+}
+
+// Going back from where no message was chosen starts at the last one.
+std::string FollowMessageKey(const KeyCode& key) {
+  int from = View.chosen;
+  int message = 0;
+  if (key == KeyAltF8)
+    message = MessageWithLine(from, 1);
+  else if (key == KeyAltF7)
+    message = MessageWithLine(from == 0 ? EditorCompilation.MessageCount + 1 : from, -1);
+  if (message == 0)
+    return "";
+  return GoToMessageLine(message);
 }

@@ -3,16 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "assembler/compilation.h"
+#include "screen/keyboard.h"
 #include "state/work_report.h"
 
 constexpr uint8_t StatusAttribute = 0x1F;
 constexpr uint8_t ShortJumpAttribute = 0x13;
 
 void DrawActiveScreen();
-// The compilation's messages in the error pane, as many as fit.
+// The compilation's messages in the error pane, as many as fit from the
+// first one scrolled to; the highlighted one, once a key chose it, stands
+// out.
 void ShowMessages(const Compilation& compilation);
 // Clears the error pane's interior, as at the start of a compilation.
 void ClearErrorPane();
@@ -36,6 +40,9 @@ class StatusPaneReport : public WorkReport {
   void Progress(int32_t line) override;
   void End(int32_t reached) override;
 
+  // The row the last status text went to.
+  int LastStatusRow() const { return nextRow_ - 2; }
+
  private:
   int nextRow_ = 4;
   int lineRow_ = 0;
@@ -44,5 +51,22 @@ class StatusPaneReport : public WorkReport {
 
 // The assembler screen made active and drawn, the compilation run with its
 // report in the status pane, its messages shown; the last line it compiled
-// becomes the Information dialog's line count.
+// becomes the Information dialog's line count. After a good compilation the
+// rows under "Done." tell how full the image is, the row above it warns of a
+// GamePak without the boot logo, and the bytes it emitted become the
+// dialog's code size.
 void CompileOnScreen(Compilation& compilation, bool gamePak);
+
+// A key on the assembler screen: Up, Down, PgUp, PgDn, Home and End move the
+// highlight over the messages, Enter shows the edit screen on the
+// highlighted message's line. The text for the status line, or empty.
+std::string AssemblerScreenKey(const KeyCode& key);
+// Alt+F8 and Alt+F7 on the edit screen: the cursor on the next or the
+// previous message's line, messages of no line passed over. The message for
+// the status line, or empty when there is none to go to.
+std::string FollowMessageKey(const KeyCode& key);
+
+// The bytes the last good compilation emitted, -1 before one.
+extern int32_t EmittedCodeSize;
+// Back to program start: no compilation seen, no message chosen.
+void ResetCompileViews();

@@ -56,10 +56,8 @@ constexpr DialogText InformationTexts[] = {
 
 void ShowProgramValues() {
   PutText(32, 9, TextAttribute, LongToText(LastUsedLine, 6, ' '));
-  std::string cartridge = BaseName + ".GB";
-  int32_t size = FileExists(cartridge) ? FileSizeOf(cartridge) : -1;
-  if (size >= 0)
-    PutText(32, 10, TextAttribute, LongToText(size, 6, ' '));
+  if (EmittedCodeSize >= 0)
+    PutText(32, 10, TextAttribute, LongToText(EmittedCodeSize, 6, ' '));
   PutText(33, 11, TextAttribute, WordToText(EditorCompilation.LabelCount, 5, ' '));
   PutText(33, 12, TextAttribute, WordToText(EditorCompilation.ConstantCount, 5, ' '));
   PutText(33, 13, MarkedAttribute, WordToText(EditorCompilation.VariableCount, 5, ' '));

@@ -8,6 +8,7 @@
 #include "state/session.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/compiled_figures.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void ProgressBarReport::End(int32_t) {
 
 void LoadWithProgress() {
   ProgressBarReport report;
+  ForgetCompiledLines();
   LoadSource(report);
 }
 

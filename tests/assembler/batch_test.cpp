@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -44,6 +45,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+constexpr const char* NoLogoWarning =
+    "torvelix-asm: warning: the boot logo at 0104h is missing: a Game Boy will not start this "
+    "image\n";
+
 class BatchAssembler : public ::testing::Test {
  protected:
   ProcessResult Assemble(const std::string& arguments) {
@@ -71,7 +76,7 @@ TEST_F(BatchAssembler, WritesTheImageSilently) {
   ProcessResult run = Assemble("prog");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, NoLogoWarning);
   std::string image = ReadText(directory_ / "PROG.GB");
   ASSERT_EQ(image.size(), 32768u);
   EXPECT_EQ(image.substr(0x150, 3), "\xC3\x50\x01");
@@ -215,7 +220,8 @@ TEST_F(BatchAssembler, LongLinesAreCutWithAWarning) {
             "LONG.ASM was not loaded whole.\n"
             "1 line longer than 78 characters was cut to 78.\n"
             "Line cut: 1.\n"
-            "The text is assembled as loaded.\n");
+            "The text is assembled as loaded.\n" +
+                std::string(NoLogoWarning));
   EXPECT_EQ(ReadText(directory_ / "LONG.GB").substr(0, 2), std::string("\x00\x76", 2));
 }
 
@@ -253,11 +259,13 @@ TEST_F(BatchAssembler, VerboseEchoesTheStatusTexts) {
   WriteSource("V.ASM", "nop\n\n; end\n");
   ProcessResult run = Assemble("-v V");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Lines(run.out),
-            (std::vector<std::string>{"Cleaning ROM...", "Compiling...", "Line :    3 of    3",
-                                      "Compiling labels,jumps and calls...", "Line :    3 of    3",
-                                      "Optimizing for short jumps...", "Line :    3 of    3",
-                                      "Compile successful.", "Writing V.GB", "Done."}));
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "Cleaning ROM...", "Compiling...", "Line :    3 of    3",
+                                "Compiling labels,jumps and calls...", "Line :    3 of    3",
+                                "Optimizing for short jumps...", "Line :    3 of    3",
+                                "Compile successful.", "Writing V.GB", "Done.",
+                                "Used            : 4 bytes", "Free 0000h-3FFFh: 16380 bytes",
+                                "Free 4000h-7FFFh: 16384 bytes", "Largest free run: 0150h-7FFFh"}));
 
   std::string bad;
   for (int i = 0; i < 50; ++i)
@@ -360,6 +368,84 @@ TEST_F(BatchAssembler, FileOfUnknownSizeIsReadWhole) {
                          " more lines were not loaded."),
             std::string::npos)
       << run.err;
+}
+
+// A listing row's address and bytes: "   59  0154h  21 A1 01  ..." or a
+// continuation row "       0108h  CC 0D 00 0B".
+struct ListedBytes {
+  uint16_t address = 0;
+  std::vector<uint8_t> bytes;
+};
+
+std::optional<ListedBytes> BytesOfRow(const std::string& row) {
+  if (row.size() < 12 || row[11] != 'h' || row.compare(0, 1, ";") == 0)
+    return std::nullopt;
+  ListedBytes listed;
+  listed.address = static_cast<uint16_t>(std::stoul(row.substr(7, 4), nullptr, 16));
+  for (size_t at = 14; at + 2 <= row.size() && at < 14 + 11 && row[at] != ' '; at += 3)
+    listed.bytes.push_back(static_cast<uint8_t>(std::stoul(row.substr(at, 2), nullptr, 16)));
+  return listed;
+}
+
+TEST_F(BatchAssembler, ListingShowsWhatTheImageHoldsAtEachLine) {
+  fs::copy(ExampleDirectory(), directory_, fs::copy_options::recursive);
+  ProcessResult run = Assemble("-l hello");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string image = ReadText(directory_ / "HELLO.GB");
+  std::vector<std::string> rows = Lines(ReadText(directory_ / "HELLO.LST"));
+  std::vector<std::string> source = Lines(ReadText(directory_ / "hello.asm"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "; Listing of hello.asm, compiled as GamePak");
+  int listedLines = 0;
+  size_t bytesListed = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const std::string& row = rows[i];
+    if (row.substr(0, 5) != "     ") {
+      ++listedLines;
+      EXPECT_EQ(std::stoi(row.substr(0, 5)), listedLines) << row;
+      std::string text = source[listedLines - 1];
+      text.erase(text.find_last_not_of(" \r") + 1);
+      if (!text.empty()) {
+        EXPECT_EQ(row.substr(34), text) << row;
+      }
+    }
+    std::optional<ListedBytes> listed = BytesOfRow(row);
+    if (!listed)
+      continue;
+    for (size_t b = 0; b < listed->bytes.size(); ++b)
+      EXPECT_EQ(static_cast<uint8_t>(image[listed->address + b]), listed->bytes[b]) << row;
+    bytesListed += listed->bytes.size();
+  }
+  EXPECT_EQ(listedLines, static_cast<int>(source.size()));
+  EXPECT_EQ(bytesListed, 179u - 3u) << "every byte but the three checksums";
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      "   63  015Eh  CD 88 01        24          call @CopyBytes"),
+            rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "   55                             Start:"),
+            rows.end());
+}
+
+TEST_F(BatchAssembler, ListingOnlyWithoutMessages) {
+  WriteSource("L.ASM", "  nop\n");
+  std::ofstream(directory_ / "L.LST") << "old";
+  ProcessResult run = Assemble("L");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadText(directory_ / "L.LST"), "old") << "written without -l";
+  WriteSource("L.ASM", "  nop junk junk\n");
+  run = Assemble("-l L");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadText(directory_ / "L.LST"), "old");
+  WriteSource("L.ASM", "  callz 0200h\n  .db 01h,02h,03h,04h,05h\n  retz\nL:\n\n");
+  run = Assemble("--bin -l L");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(directory_ / "L.LST"),
+            "; Listing of L.ASM, compiled as subroutine\n"
+            "    1  0000h  CC 00 02     24/12    callz 0200h\n"
+            "    2  0003h  01 02 03 04           .db 01h,02h,03h,04h,05h\n"
+            "       0007h  05\n"
+            "    3  0008h  C8            20/8    retz\n"
+            "    4" +
+                std::string(29, ' ') + "L:\n");
 }
 
 }  // namespace

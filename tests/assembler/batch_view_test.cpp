@@ -29,6 +29,7 @@
 #include "assembler/batch_source.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
+#include "assembler/rom_map.h"
 #include "file_faults.h"
 #include "guarded_arrays.h"
 #include "platform/cp437.h"
@@ -169,10 +170,12 @@ class BatchViewTest : public ::testing::Test {
     CompileOnScreen(*compilation, gamePak);
     printed.insert(printed.end(), compilation->MessageList + 1,
                    compilation->MessageList + 1 + compilation->MessageCount);
-    outcome.err = PrintedLines(printed);
     outcome.status = compilation->MessageCount != 0 ? BatchSourceErrors
                      : compilation->Output.failed   ? BatchFailure
                                                     : BatchWritten;
+    if (outcome.status == BatchWritten && gamePak && !HoldsBootLogo(compilation->RomImage))
+      printed.push_back(std::string("torvelix-asm: warning: ") + MissingLogoWarning);
+    outcome.err = PrintedLines(printed);
     TakeImage(gamePak, outcome);
     return outcome;
   }

@@ -27,6 +27,6 @@ for page in torvelix.1 torvelix-asm.1; do
     { echo "$page does not name the installed guide"; status=1; }
 done
 # The usage text shows the same command line as the manual page's synopsis.
-"$prefix/bin/torvelix-asm" --help | head -1 | grep -qF 'torvelix-asm [--bin] [-v] [--] NAME' ||
+"$prefix/bin/torvelix-asm" --help | head -1 | grep -qF 'torvelix-asm [--bin] [-v] [-l] [--] NAME' ||
   { echo "torvelix-asm --help does not show the synopsis of its manual page"; status=1; }
 exit $status

@@ -74,7 +74,8 @@ constexpr SequenceCase SequenceCases[] = {
     {"\033f", 0, 0x21},      {"\033F", 0, 0x21},      {"\033x", 0, 0x2D},
     {"\0331", 0, 0x78},      {"\0332", 0, 0x79},      {"\0330", 0, 0x81},
     {"\033-", 0, 0x82},      {"\033=", 0, 0x83},      {"\033OM", 13, 0x1C},
-    {"\033Op", '0', 0},      {"\033Ok", '+', 0},
+    {"\033Op", '0', 0},      {"\033Ok", '+', 0},      {"\033[18;3~", 0, 0x6E},
+    {"\033[19;3~", 0, 0x6F},
 };
 
 // Shift with the grey keys: the editor's selection and clipboard keys.

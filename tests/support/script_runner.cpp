@@ -29,6 +29,7 @@
 #include "store/ems.h"
 #include "store/line_store.h"
 #include "store/source_file.h"
+#include "ui/assembler_screen.h"
 #include "ui/compile_menu.h"
 
 namespace {
@@ -107,6 +108,7 @@ void ResetAllSubsystems(bool emsPresent, uint16_t emsPages) {
   ResetLineStore();
   CompileFromStore();
   ClearCompilation(EditorCompilation);
+  ResetCompileViews();
   ResetSourceFile();
   ForgetHistory();
   ResetBlocks();

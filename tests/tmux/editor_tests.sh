@@ -9,7 +9,7 @@ editor_key_cases=(
   "S-Up|00 B0" "S-Down|00 B1" "S-Left|00 B2" "S-Right|00 B3" "S-Home|00 B4" "S-End|00 B5"
   "S-PPage|00 B6" "S-NPage|00 B7" "S-IC|00 B8" "S-DC|00 B9" "C-IC|00 92"
   "F3|00 3D" "M-x|00 2D" "M-BSpace|00 0E" "M-u|00 16" "M-e|00 12"
-  "C-f|06" "C-l|0C" "C-c|03" "C-v|16"
+  "C-f|06" "C-l|0C" "C-c|03" "C-v|16" "M-F8|00 6F" "M-F7|00 6E" "C-g|07"
 )
 
 # expect_probe_key SESSION COUNT CODE WHAT: the probe's log line for the key.
@@ -81,6 +81,28 @@ test_editor_program() {
   end_session "$name"
 }
 
+# A source with two messages, on lines 2 and 4: Alt+F8 and Alt+F7 go from
+# one to the other, Ctrl+G to a line by number.
+test_editor_follow_messages() {
+  local term=$1 name=editor-follow-$1 dir
+  dir=$(program_dir "follow-$term")
+  write_lines "$dir/FOLLOW.ASM" "nop" "rst 07h" "nop" "rst 07h"
+  open_editor "$name" "$dir" follow 80 25 "$term"
+  send_keys "$name" "M-c Down Enter"
+  check "$term: the compilation has messages" wait_for "$name" "4: Bad rst value."
+  send_keys "$name" "M-1 M-F8"
+  expect_text "$term: Alt+F8 goes to the first message's line" "$name" 24 7 " 2:1 ═"
+  send_keys "$name" "M-F8"
+  expect_text "$term: Alt+F8 again to the next one" "$name" 24 7 " 4:1 ═"
+  send_keys "$name" "M-F7"
+  expect_text "$term: Alt+F7 goes back" "$name" 24 7 " 2:1 ═"
+  send_keys "$name" "C-g"
+  check "$term: Ctrl+G asks for a line" wait_for "$name" " Go to line "
+  send_keys "$name" "lit:3 Enter"
+  expect_text "$term: and goes there" "$name" 24 7 " 3:1 ═"
+  end_session "$name"
+}
+
 # NAME|COMMAND: the key probe's cases and the program's.
 editor_probe_cases=(
   "editor-keys-xterm-256color|test_editor_keys xterm-256color"
@@ -89,4 +111,6 @@ editor_probe_cases=(
 editor_program_cases=(
   "editor-program-xterm-256color|test_editor_program xterm-256color"
   "editor-program-tmux-256color|test_editor_program tmux-256color"
+  "editor-follow-xterm-256color|test_editor_follow_messages xterm-256color"
+  "editor-follow-tmux-256color|test_editor_follow_messages tmux-256color"
 )

@@ -632,7 +632,7 @@ information_rows() {
   printf '%s\n' "6|11|╔══════════════════════ Information ══════════════════════╗" \
     "8|14|─────────── Program ───────────   ─────── EMS ──────" \
     "9|14|Source compiled : $(printf '%6d' "$total") lines" \
-    "10|14|Code size       :  32768 bytes" \
+    "10|14|Code size       :    179 bytes" \
     "11|14|Labels          :  $(printf '%5d' "$labels")" \
     "12|14|Constants       :  $(printf '%5d' "$constants")" \
     "13|14|Variables       :      0" \

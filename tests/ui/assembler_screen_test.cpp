@@ -22,6 +22,7 @@ class AssemblerScreenTest : public ::testing::Test {
     InitScreenToolkit();
     ResetSessionState();
     ClearCompilation(EditorCompilation);
+    ResetCompileViews();
     SessionState.ActiveScreen = 2;
   }
 
@@ -71,6 +72,17 @@ TEST_F(AssemblerScreenTest, LongestMessagesReachTheFrame) {
   EXPECT_EQ(ScreenRowText(4, 78, 80), "aa║");
   EXPECT_EQ(ScreenRowText(5, 78, 80), "bbb");
   EXPECT_EQ(CellAttr(80, 5), 0x1C);
+}
+
+TEST_F(AssemblerScreenTest, AChosenMessageLongerThanThePaneIsSaidWhole) {
+  std::string longest(38, 'a');
+  std::string longer = std::string(38, 'b') + " and more";
+  AddMessage(longest);
+  AddMessage(longer);
+  EXPECT_EQ(AssemblerScreenKey(KeyDown), "");
+  EXPECT_EQ(AssemblerScreenKey(KeyDown), longer);
+  EXPECT_EQ(ScreenRowText(5, 43, 80), std::string(38, 'b'));
+  EXPECT_EQ(AssemblerScreenKey(KeyCode::Char('q')), "");
 }
 
 TEST_F(AssemblerScreenTest, NoMessagesLeaveThePaneAsDrawn) {

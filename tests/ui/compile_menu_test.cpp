@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,10 +79,16 @@ TEST(CompileMenuTest, InformationWaitsForEnterOrEsc) {
   EXPECT_EQ(open.Text(9, 14, 28), "Source compiled");
 }
 
-TEST(CompileMenuTest, InformationShowsTheCartridgeSize) {
-  ScriptResult result = RunScript(
+TEST(CompileMenuTest, InformationCountsEmittedBytesNotTheFileSize) {
+  ScriptResult before = RunScript(
       CompileScript({KeyAltC, KeyUp, KeyEnter}, {{"HELLO.GB", std::string(32768, '\0')}}));
-  EXPECT_EQ(result.Text(10, 14, 43), "Code size       :  32768 bytes");
+  EXPECT_EQ(before.Text(10, 14, 43), "Code size       : xxxxxx bytes");
+
+  Script script = CompileScript({KeyAltC, KeyDown, KeyEnter, KeyAltC, KeyUp, KeyEnter});
+  script.files = {{"hello.asm", "nop\r\n.db 01h,02h\r\n"}};
+  ScriptResult after = RunScript(script);
+  EXPECT_EQ(after.FileBytes("HELLO.BIN").size(), 3u);
+  EXPECT_EQ(after.Text(10, 14, 43), "Code size       :      3 bytes");
 }
 
 }  // namespace
@@ -91,7 +100,7 @@ TEST(CompileMenuTest, GamePakOfAnEmptySourceFillsTheChecksumsShownByInformation)
   ASSERT_FALSE(result.ended);
   EXPECT_EQ(result.FileBytes("HELLO.GB").size(), 32768u);
   EXPECT_EQ(result.Text(9, 14, 43), "Source compiled :      1 lines");
-  EXPECT_EQ(result.Text(10, 14, 43), "Code size       :  32768 bytes");
+  EXPECT_EQ(result.Text(10, 14, 43), "Code size       :      3 bytes");
   EXPECT_EQ(result.Text(14, 14, 38), "CheckSum        :   00E7h");
   EXPECT_EQ(result.Text(15, 14, 38), "Complement      :     E7h");
   EXPECT_EQ(result.Attributes(15, 36, 37), "73 73");
@@ -111,6 +120,77 @@ TEST(CompileMenuTest, MessagesOfAFailedCompilationStayAcrossScreenSwitches) {
   EXPECT_EQ(result.Attributes(4, 43, 43), "1C");
   EXPECT_EQ(result.Text(4, 3, 17), std::string(15, ' '));
   EXPECT_EQ(result.FileBytes("HELLO.BIN"), "<missing>");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ExampleFile(const std::string& name) {
+  std::ifstream in(std::filesystem::path(TORVELIX_SOURCE_DIR) / "examples" / name,
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The example with its line ends as the editor keeps them on disk.
+std::string HelloSource() {
+  std::string lf = ExampleFile("hello.asm");
+  std::string crlf;
+  for (char c : lf) {
+    if (c == '\n' && (crlf.empty() || crlf.back() != '\r'))
+      crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+ScriptResult CompiledGamePak(const std::string& source) {
+  Script script = CompileScript({KeyAltC, KeyEnter});
+  script.files = {{"hello.asm", source}, {"TILES.BIN", ExampleFile("TILES.BIN")}};
+  return RunScript(script);
+}
+
+TEST(CompileMenuTest, AGoodCompilationMapsTheImageUnderDone) {
+  ScriptResult result = CompiledGamePak(".org 0100h\r\nnop\r\n.org 4000h\r\nnop\r\n");
+  ASSERT_EQ(result.Text(19, 3, 7), "Done.");
+  // Used: 0100h, the three checksum bytes and 4000h.
+  const std::vector<std::string> map = {
+      "Used            : 5 bytes",
+      "Free 0000h-3FFFh: 16380 bytes",
+      "Free 4000h-7FFFh: 16383 bytes",
+      "Largest free run: 4001h-7FFFh",
+  };
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(result.Text(20 + i, 3, 2 + Columns(map[i])), map[i]) << "row " << 20 + i;
+  EXPECT_EQ(result.Text(24, 1, 1), "╚");
+  EXPECT_EQ(result.Text(18, 3, 32), "Warning: no boot logo at 0104h");
+  EXPECT_EQ(result.Attributes(18, 3, 3), "1E");
+}
+
+TEST(CompileMenuTest, TheLogoWarningComesExactlyWhenALogoByteDiffers) {
+  std::string hello = HelloSource();
+  ScriptResult good = CompiledGamePak(hello);
+  ASSERT_EQ(good.Text(19, 3, 7), "Done.");
+  EXPECT_EQ(good.Text(18, 3, 39), std::string(37, ' '));
+
+  for (const char* logoByte : {"CEh,EDh", "33h,3Eh"}) {
+    SCOPED_TRACE(logoByte);
+    std::string changed = hello;
+    size_t at = changed.find(logoByte);
+    ASSERT_NE(at, std::string::npos);
+    changed[at + (changed[at] == 'C' ? 0 : 5)] = 'F';
+    ScriptResult bad = CompiledGamePak(changed);
+    ASSERT_EQ(bad.Text(19, 3, 7), "Done.");
+    EXPECT_EQ(bad.Text(18, 3, 32), "Warning: no boot logo at 0104h");
+  }
+}
+
+TEST(CompileMenuTest, AFailedCompilationShowsNoMap) {
+  ScriptResult result = CompiledGamePak("rst 07h\r\n");
+  EXPECT_EQ(result.Text(20, 3, 39), std::string(37, ' '));
+  EXPECT_EQ(result.Text(18, 3, 39), std::string(37, ' '));
 }
 
 }  // namespace

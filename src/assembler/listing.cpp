@@ -1,0 +1,154 @@
+#include "assembler/listing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "assembler/compiled_lines.h"
+#include "assembler/line_figures.h"
+#include "platform/files.h"
+#include "store/line_store.h"
+
+namespace {
+
+// Columns: the number (5), the address (5), the bytes (11), the cycles
+// (5), each followed by two blanks, and then the text.
+constexpr size_t NumberWidth = 5;
+constexpr size_t BytesWidth = 3 * BytesPerRow - 1;
+constexpr size_t CyclesWidth = 5;
+constexpr size_t TextColumn = NumberWidth + 2 + 5 + 2 + BytesWidth + 2 + CyclesWidth + 2;
+
+// The file the rows go to: written through its own buffer, so even the
+// listing of the longest source is never held whole.
+struct ListingFile {
+  AtomicOutput output;
+  std::string error;
+  bool failed = false;
+
+  void Write(const char* bytes, size_t count) {
+    if (!failed && !AtomicWrite(output, bytes, count, error))
+      failed = true;
+  }
+};
+
+// Rows are put together in a buffer of their own and added to the text in
+// one piece: the listing of a long source has tens of thousands of them.
+struct Row {
+  char chars[TextColumn + LineWidth + 1];
+  size_t size = 0;
+
+  void Blanks(size_t count) {
+    std::memset(chars + size, ' ', count);
+    size += count;
+  }
+  void Text(std::string_view text) {
+    std::memcpy(chars + size, text.data(), text.size());
+    size += text.size();
+  }
+  void Hex(uint32_t value, int digits) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+      chars[size++] = Digits[(value >> shift) & 15];
+  }
+  // The decimal number at the end of a field of width blanks, which is
+  // assumed wide enough.
+  void RightAligned(uint32_t value, size_t width) {
+    Blanks(width);
+    size_t at = size;
+    do {
+      chars[--at] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+  }
+  // The address and up to four bytes, with the blanks up to the cycles.
+  void AddressAndBytes(uint16_t address, std::span<const uint8_t> bytes) {
+    Hex(address, 4);
+    Text("h  ");
+    size_t start = size;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i != 0)
+        chars[size++] = ' ';
+      Hex(bytes[i], 2);
+    }
+    Blanks(BytesWidth - (size - start));
+  }
+  // "16", or "24/12" where a condition decides, at the end of its field;
+  // every figure has one or two digits.
+  void Cycles(InstructionCycles cycles) {
+    if (cycles.notTaken == cycles.taken) {
+      RightAligned(cycles.taken, CyclesWidth);
+      return;
+    }
+    size_t notTakenWidth = cycles.notTaken < 10 ? 1 : 2;
+    RightAligned(cycles.taken, CyclesWidth - 1 - notTakenWidth);
+    chars[size++] = '/';
+    RightAligned(cycles.notTaken, notTakenWidth);
+  }
+  void AddTo(ListingFile& file) {
+    while (size > 0 && chars[size - 1] == ' ')
+      --size;
+    chars[size++] = '\n';
+    file.Write(chars, size);
+    size = 0;
+  }
+};
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number) {
+  std::string_view text = WithoutTrailingBlanks(CompiledLines.text(number));
+  LineSpan span = LineEmitted(compilation, number);
+  Row row;
+  row.RightAligned(static_cast<uint32_t>(number), NumberWidth);
+  if (span.bytes == 0) {
+    if (!text.empty()) {
+      row.Blanks(TextColumn - NumberWidth);
+      row.Text(text);
+    }
+    row.AddTo(out);
+    return;
+  }
+  std::span<const uint8_t> bytes(compilation.RomImage + span.address,
+                                 std::min<size_t>(span.bytes, RomSize - span.address));
+  row.Blanks(2);
+  row.AddressAndBytes(span.address, bytes.first(std::min<size_t>(bytes.size(), BytesPerRow)));
+  row.Blanks(2);
+  if (span.instruction)
+    row.Cycles(CyclesOfBytes(bytes));
+  else
+    row.Blanks(CyclesWidth);
+  row.Blanks(2);
+  row.Text(text);
+  row.AddTo(out);
+  for (size_t next = BytesPerRow; next < bytes.size(); next += BytesPerRow) {
+    row.Blanks(NumberWidth + 2);
+    row.AddressAndBytes(static_cast<uint16_t>(span.address + next),
+                        bytes.subspan(next, std::min<size_t>(BytesPerRow, bytes.size() - next)));
+    row.AddTo(out);
+  }
+}
+
+}  // namespace
+
+bool WriteListing(const Compilation& compilation, const std::string& path,
+                  std::string_view sourceName, bool gamePak, std::string& error) {
+  ListingFile file;
+  if (!AtomicOpen(file.output, path, file.error)) {
+    error = file.error;
+    return false;
+  }
+  std::string header = "; Listing of " + std::string(sourceName) +
+                       (gamePak ? ", compiled as GamePak\n" : ", compiled as subroutine\n");
+  file.Write(header.data(), header.size());
+  for (int32_t number = 1; number <= compilation.CompiledLineCount && !file.failed; ++number)
+    WriteLine(file, compilation, number);
+  if (!file.failed && AtomicCommit(file.output, file.error, false))
+    return true;
+  AtomicAbandon(file.output);
+  error = file.error;
+  return false;
+}
