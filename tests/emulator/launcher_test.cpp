@@ -132,7 +132,8 @@ TEST_F(LaunchTest, FailuresAreShownInABoxAndNothingRuns) {
   const BadCase cases[] = {
       {"/nonexistent/emulator", "Emulator not found: /nonexistent/emulator"},
       {"no-such-emulator-anywhere --x", "Emulator not found: no-such-emulator-anywhere"},
-      {plain.string(), "Emulator not executable: " + plain.string()},
+      // as much of the path as the box holds, however long the scratch path
+      {plain.string(), ("Emulator not executable: " + plain.string()).substr(0, 60)},
       {failing.string(), "cannot open display :77"},
       {"emu 'unclosed", "TORVELIX_EMULATOR has a quote that is not closed,"},
   };
