@@ -7,6 +7,7 @@
 #include "assembler/rom_map.h"
 #include "editor/edit_window.h"
 #include "editor/text_changes.h"
+#include "platform/platform.h"
 #include "screen/frames.h"
 #include "screen/helpers.h"
 #include "screen/text_screen.h"
@@ -113,6 +114,17 @@ int MovedHighlight(const KeyCode& key, int count) {
   else
     return 0;
   return std::clamp(to, 1, count);
+}
+
+// The message a press of the mouse in the error pane is on, or 0.
+int ClickedMessage(const KeyCode& key, int count) {
+  if (!(key == KeyMouse))
+    return 0;
+  MouseReport mouse = LastMouseReport();
+  int row = mouse.row - FirstMessageRow;
+  bool inPane = mouse.column > 41 && mouse.column < 80 && row >= 0 && row < VisibleMessages();
+  int message = View.top + row;
+  return mouse.kind == MouseReport::Kind::Press && inPane && message <= count ? message : 0;
 }
 
 std::string WholeIfCut(int message) {
@@ -262,7 +274,7 @@ std::string AssemblerScreenKey(const KeyCode& key) {
     return "";
   if (key == KeyEnter)
     return GoToMessageLine(View.chosen == 0 ? 1 : View.chosen);
-  int moved = MovedHighlight(key, count);
+  int moved = key == KeyMouse ? ClickedMessage(key, count) : MovedHighlight(key, count);
   if (moved == 0)
     return "";
   ChooseMessage(moved);

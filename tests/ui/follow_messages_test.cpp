@@ -72,6 +72,30 @@ TEST(FollowMessagesTest, KeysScrollTheHighlightOverEveryMessage) {
   }
 }
 
+TEST(FollowMessagesTest, APressOfTheMouseChoosesTheMessageUnderIt) {
+  struct Case {
+    const char* name;
+    MouseReport mouse;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"on the pane's third row", {MouseReport::Kind::Press, 50, 6}, 3},
+      {"on its last row", {MouseReport::Kind::Press, 79, 22}, 19},
+      {"a release is no press", {MouseReport::Kind::Release, 50, 6}, 0},
+      {"on the status pane", {MouseReport::Kind::Press, 20, 6}, 0},
+      {"on the frame below the pane", {MouseReport::Kind::Press, 50, 24}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script = StartedOnHello({{"hello.asm", ThirtyBadLines()}}, {KeyAltC, KeyDown, KeyEnter});
+    script.keys.push_back(Bios(KeyMouse));
+    script.mice.push_back(c.mouse);
+    ScriptResult result = RunScript(script);
+    ASSERT_FALSE(result.ended);
+    ExpectPane(result, 1, c.chosen);
+  }
+}
+
 TEST(FollowMessagesTest, EnterShowsTheChosenMessagesLine) {
   ScriptResult result =
       AfterCompiling(ThirtyBadLines(), {KeyEnd, KeyUp, KeyUp, KeyUp, KeyUp, KeyEnter});
