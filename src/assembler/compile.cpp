@@ -2,7 +2,7 @@
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
 #include "assembler/tokenizer.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 Compilation* Compiling = nullptr;
 

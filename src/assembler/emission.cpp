@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "assembler/compilation.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance) {
   Compilation& compilation = *Compiling;

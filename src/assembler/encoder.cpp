@@ -13,7 +13,7 @@
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
 #include "platform/files.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "assembler/include_files.h"
 
 #include "platform/files.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "state/session.h"
 
 namespace {

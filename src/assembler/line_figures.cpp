@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 std::string CyclesText(InstructionCycles cycles) {
   std::string text = std::to_string(cycles.taken);

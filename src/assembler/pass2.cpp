@@ -6,7 +6,7 @@
 #include "assembler/encoder.h"
 #include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 namespace {
 

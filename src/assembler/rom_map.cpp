@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "assembler/emission.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 namespace {
 

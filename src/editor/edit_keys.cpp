@@ -12,7 +12,7 @@
 #include "editor/mouse.h"
 #include "editor/status_note.h"
 #include "editor/text_changes.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"

@@ -10,7 +10,7 @@
 #include "emulator/game_boy_core.h"
 #include "emulator/game_screen.h"
 #include "emulator/source_map.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
 #include "store/line_marks.h"

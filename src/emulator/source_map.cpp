@@ -3,7 +3,7 @@
 #include "assembler/compilation.h"
 #include "assembler/tokenizer.h"
 #include "editor/analyzer.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "store/line_store.h"
 #include "ui/compile_menu.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/helpers.h"
 #include "screen/frames.h"
-#include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 

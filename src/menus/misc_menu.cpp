@@ -6,7 +6,7 @@
 
 #include "menus/desktop.h"
 #include "platform/files.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"

@@ -11,7 +11,7 @@
 #include "menus/file_menu.h"
 #include "menus/help_viewer.h"
 #include "menus/menu_bar.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/helpers.h"
 #include "platform/platform.h"
 #include "screen/frames.h"
-#include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"

@@ -9,8 +9,8 @@
 
 #include "editor/edit_window.h"
 #include "platform/files.h"
+#include "platform/helpers.h"
 #include "screen/frames.h"
-#include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "state/session.h"

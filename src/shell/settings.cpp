@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "state/session.h"
 
 const char* const SettingsFileName = "TORVELIX.CFG";

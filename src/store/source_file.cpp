@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "state/session.h"
 #include "store/file_lines.h"
 #include "store/line_store.h"

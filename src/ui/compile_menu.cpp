@@ -4,8 +4,8 @@
 
 #include "assembler/assembler.h"
 #include "assembler/emission.h"
+#include "platform/helpers.h"
 #include "screen/frames.h"
-#include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "../oracle/compile_example.h"
+#include "platform/helpers.h"
 #include "scratch_directory.h"
-#include "screen/helpers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "../assembler/compile_fixture.h"
 #include "editor/analyzer.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "editor/analyzer.h"
 #include "menus/help_viewer.h"
 #include "platform/files.h"
+#include "platform/helpers.h"
 #include "scratch_directory.h"
-#include "screen/helpers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "assembler/assembler.h"
 #include "compile_example.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 // The core's declarations depend on the library's build flags, so these
 // come first.

@@ -1,7 +1,7 @@
 #include "screen_text.h"
 
 #include "platform/cp437.h"
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 #include "screen/text_screen.h"
 
 std::string ScreenRowText(int y, int from, int to) {

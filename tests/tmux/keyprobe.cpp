@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/helpers.h"
 #include "platform/platform.h"
 #include "platform/terminal_backend.h"
-#include "screen/helpers.h"
 #include "screen/keyboard.h"
 #include "screen/text_screen.h"
 

@@ -1,4 +1,4 @@
-#include "screen/helpers.h"
+#include "platform/helpers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
