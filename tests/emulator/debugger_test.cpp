@@ -22,15 +22,7 @@ constexpr int SpriteStoreLine = 113;  // mov [FE00h],A after NotDown:
 constexpr int WaitFirstLine = 126;    // mov A,[FF44h], the first of WaitForVBlank
 constexpr uint16_t FrameAddress = 0x01A1;
 
-class DebuggerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!GameBoyCoreBuiltIn())
-      GTEST_SKIP() << "built without the Game Boy core";
-  }
-  EnvironmentSetting display{"DISPLAY", std::nullopt};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
-};
+class DebuggerTest : public BuiltInCoreTest {};
 
 void GoToLine(Script& script, int line) {
   AddKeys(script, {KeyCtrlPgUp});

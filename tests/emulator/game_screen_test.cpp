@@ -11,15 +11,9 @@
 
 namespace {
 
-// Without a display Ctrl+F9 runs the program in the built-in core.
-class GameScreenTest : public ::testing::Test {
+// Nor an external emulator named.
+class GameScreenTest : public BuiltInCoreTest {
  protected:
-  void SetUp() override {
-    if (!GameBoyCoreBuiltIn())
-      GTEST_SKIP() << "built without the Game Boy core";
-  }
-  EnvironmentSetting display{"DISPLAY", std::nullopt};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
   EnvironmentSetting emulator{"TORVELIX_EMULATOR", std::nullopt};
 };
 

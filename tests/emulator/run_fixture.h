@@ -2,11 +2,15 @@
 // backend, with the environment that decides how Ctrl+F9 runs it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "emulator/game_boy_core.h"
 #include "platform/headless_backend.h"
 #include "scratch_directory.h"
 #include "script_runner.h"
@@ -40,3 +44,15 @@ inline std::string PageText(const ScriptResult& result) {
     text += result.Text(row) + "\n";
   return text;
 }
+
+// The built-in core's tests: skipped in a build without it, and run without
+// a display, so that Ctrl+F9 runs the program in the built-in core.
+class BuiltInCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!GameBoyCoreBuiltIn())
+      GTEST_SKIP() << "built without the Game Boy core";
+  }
+  EnvironmentSetting display{"DISPLAY", std::nullopt};
+  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
+};

@@ -10,15 +10,8 @@
 
 namespace {
 
-class WalkthroughTest : public ::testing::Test {
+class WalkthroughTest : public BuiltInCoreTest {
  protected:
-  void SetUp() override {
-    if (!GameBoyCoreBuiltIn())
-      GTEST_SKIP() << "built without the Game Boy core";
-  }
-  EnvironmentSetting display{"DISPLAY", std::nullopt};
-  EnvironmentSetting wayland{"WAYLAND_DISPLAY", std::nullopt};
-
   // Runs the keys so far and keeps the result.
   ScriptResult& Run() {
     result = RunScript(script, &backend);
