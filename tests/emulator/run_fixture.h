@@ -11,15 +11,10 @@
 #include <string>
 
 #include "emulator/game_boy_core.h"
+#include "example_files.h"
 #include "platform/headless_backend.h"
 #include "scratch_directory.h"
 #include "script_runner.h"
-
-inline std::string ExampleFile(const std::string& name) {
-  std::ifstream file(std::filesystem::path(TORVELIX_SOURCE_DIR) / "examples" / name,
-                     std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The program started on the sprite example; the keys follow.
 inline Script StartedOnSprite(std::initializer_list<KeyCode> keys = {}) {

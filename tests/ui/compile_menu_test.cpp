@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "example_files.h"
 #include "screen_text.h"
 #include "script_runner.h"
 
@@ -126,24 +127,9 @@ TEST(CompileMenuTest, MessagesOfAFailedCompilationStayAcrossScreenSwitches) {
 
 namespace {
 
-std::string ExampleFile(const std::string& name) {
-  std::ifstream in(std::filesystem::path(TORVELIX_SOURCE_DIR) / "examples" / name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The example with its line ends as the editor keeps them on disk.
 std::string HelloSource() {
-  std::string lf = ExampleFile("hello.asm");
-  std::string crlf;
-  for (char c : lf) {
-    if (c == '\n' && (crlf.empty() || crlf.back() != '\r'))
-      crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
+  return WithCrlf(ExampleFile("hello.asm"));
 }
 
 ScriptResult CompiledGamePak(const std::string& source) {

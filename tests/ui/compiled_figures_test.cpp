@@ -8,28 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "example_files.h"
 #include "screen_text.h"
 #include "script_runner.h"
 
 namespace {
-
-std::string ExampleFile(const std::string& name) {
-  std::ifstream in(std::filesystem::path(TORVELIX_SOURCE_DIR) / "examples" / name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string WithCrlf(const std::string& lf) {
-  std::string crlf;
-  for (char c : lf) {
-    if (c == '\n' && (crlf.empty() || crlf.back() != '\r'))
-      crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
-}
 
 int LineCount(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
