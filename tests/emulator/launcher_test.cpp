@@ -76,6 +76,12 @@ std::vector<std::string> Lines(const ScriptResult& result, const std::string& na
   return lines;
 }
 
+// A directory of this process's own: two runs of the suite side by side must
+// not remove each other's stand-in emulators.
+std::filesystem::path OwnScratch(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+}
+
 bool ProcessGone(pid_t process) {
   return kill(process, 0) != 0;
 }
@@ -85,7 +91,7 @@ void MakeExecutable(const std::filesystem::path& file) {
 }
 
 TEST_F(LaunchTest, CtrlF9StartsTheCommandWithTheImageAndItsEnvironment) {
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "torvelix-emu-launch";
+  std::filesystem::path scratch = OwnScratch("torvelix-emu-launch");
   std::filesystem::create_directories(scratch);
   std::filesystem::path emulatorFile = scratch / "record.sh";
   std::ofstream(emulatorFile) << RecordingEmulator;
@@ -122,7 +128,7 @@ struct BadCase {
 };
 
 TEST_F(LaunchTest, FailuresAreShownInABoxAndNothingRuns) {
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "torvelix-emu-bad";
+  std::filesystem::path scratch = OwnScratch("torvelix-emu-bad");
   std::filesystem::create_directories(scratch);
   std::filesystem::path failing = scratch / "fails.sh";
   std::ofstream(failing) << "#!/bin/sh\necho loading\necho 'cannot open display :77' >&2\nexit 3\n";
@@ -148,7 +154,7 @@ TEST_F(LaunchTest, FailuresAreShownInABoxAndNothingRuns) {
 }
 
 TEST_F(LaunchTest, AnImageThatCannotBeWrittenStartsNothing) {
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() / "torvelix-emu-nowrite";
+  std::filesystem::path scratch = OwnScratch("torvelix-emu-nowrite");
   std::filesystem::create_directories(scratch);
   std::filesystem::path emulatorFile = scratch / "record.sh";
   std::ofstream(emulatorFile) << RecordingEmulator;
