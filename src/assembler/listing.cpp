@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "assembler/compiled_lines.h"
@@ -21,14 +22,28 @@ constexpr size_t TextColumn = NumberWidth + 2 + 5 + 2 + BytesWidth + 2 + CyclesW
 
 // The file the rows go to: written through its own buffer, so even the
 // listing of the longest source is never held whole.
+// The rows are gathered in pieces of ChunkBytes, each handed to the file in
+// one write: the output's own buffer would take a system call for every
+// 16 KB, which measured a fifth of the listing's time.
+constexpr size_t ChunkBytes = 256 * 1024;
+
 struct ListingFile {
   AtomicOutput output;
   std::string error;
   bool failed = false;
+  std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(ChunkBytes);
+  size_t gathered = 0;
 
   void Write(const char* bytes, size_t count) {
-    if (!failed && !AtomicWrite(output, bytes, count, error))
+    if (gathered + count > ChunkBytes)
+      Flush();
+    std::memcpy(chunk.get() + gathered, bytes, count);
+    gathered += count;
+  }
+  void Flush() {
+    if (!failed && !AtomicWrite(output, chunk.get(), gathered, error))
       failed = true;
+    gathered = 0;
   }
 };
 
@@ -146,6 +161,7 @@ bool WriteListing(const Compilation& compilation, const std::string& path,
   file.Write(header.data(), header.size());
   for (int32_t number = 1; number <= compilation.CompiledLineCount && !file.failed; ++number)
     WriteLine(file, compilation, number);
+  file.Flush();
   if (!file.failed && AtomicCommit(file.output, file.error, false))
     return true;
   AtomicAbandon(file.output);
