@@ -20,12 +20,13 @@ constexpr size_t BytesWidth = 3 * BytesPerRow - 1;
 constexpr size_t CyclesWidth = 5;
 constexpr size_t TextColumn = NumberWidth + 2 + 5 + 2 + BytesWidth + 2 + CyclesWidth + 2;
 
-// The file the rows go to: written through its own buffer, so even the
-// listing of the longest source is never held whole.
-// The rows are gathered in pieces of ChunkBytes, each handed to the file in
-// one write: the output's own buffer would take a system call for every
-// 16 KB, which measured a fifth of the listing's time.
+// The file the rows go to, so that even the listing of the longest source
+// is never held whole. The rows are put together in place in pieces of
+// ChunkBytes, each handed to the file in one write: the output's own
+// buffer would take a system call for every 16 KB and a copy of every row,
+// which measured a fifth of the listing's time.
 constexpr size_t ChunkBytes = 256 * 1024;
+constexpr size_t LongestRow = TextColumn + LineWidth + 1;
 
 struct ListingFile {
   AtomicOutput output;
@@ -40,6 +41,12 @@ struct ListingFile {
     std::memcpy(chunk.get() + gathered, bytes, count);
     gathered += count;
   }
+  // Room for the longest row at the end of what is gathered.
+  char* RowSpace() {
+    if (ChunkBytes - gathered < LongestRow)
+      Flush();
+    return chunk.get() + gathered;
+  }
   void Flush() {
     if (!failed && !AtomicWrite(output, chunk.get(), gathered, error))
       failed = true;
@@ -47,10 +54,11 @@ struct ListingFile {
   }
 };
 
-// Rows are put together in a buffer of their own and added to the text in
-// one piece: the listing of a long source has tens of thousands of them.
+// A row put together where it stands in the file's next piece.
 struct Row {
-  char chars[TextColumn + LineWidth + 1];
+  explicit Row(ListingFile& file) : file(file), chars(file.RowSpace()) {}
+  ListingFile& file;
+  char* chars;
   size_t size = 0;
 
   void Blanks(size_t count) {
@@ -100,11 +108,13 @@ struct Row {
     chars[size++] = '/';
     RightAligned(cycles.notTaken, notTakenWidth);
   }
-  void AddTo(ListingFile& file) {
+  // The row ends without trailing blanks; the next one begins after it.
+  void End() {
     while (size > 0 && chars[size - 1] == ' ')
       --size;
     chars[size++] = '\n';
-    file.Write(chars, size);
+    file.gathered += size;
+    chars = file.RowSpace();
     size = 0;
   }
 };
@@ -117,14 +127,14 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number) {
   std::string_view text = WithoutTrailingBlanks(CompiledLines.text(number));
   LineSpan span = LineEmitted(compilation, number);
-  Row row;
+  Row row(out);
   row.RightAligned(static_cast<uint32_t>(number), NumberWidth);
   if (span.bytes == 0) {
     if (!text.empty()) {
       row.Blanks(TextColumn - NumberWidth);
       row.Text(text);
     }
-    row.AddTo(out);
+    row.End();
     return;
   }
   std::span<const uint8_t> bytes(compilation.RomImage + span.address,
@@ -138,12 +148,12 @@ void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number)
     row.Blanks(CyclesWidth);
   row.Blanks(2);
   row.Text(text);
-  row.AddTo(out);
+  row.End();
   for (size_t next = BytesPerRow; next < bytes.size(); next += BytesPerRow) {
     row.Blanks(NumberWidth + 2);
     row.AddressAndBytes(static_cast<uint16_t>(span.address + next),
                         bytes.subspan(next, std::min<size_t>(BytesPerRow, bytes.size() - next)));
-    row.AddTo(out);
+    row.End();
   }
 }
 
