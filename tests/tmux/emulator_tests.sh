@@ -35,6 +35,11 @@ test_program_run() {
   tm send-keys -t "$name" M-1
   check "Alt+1 in $term: back to the text" wait_for "$name" "; SPRITE.ASM"
   check "$term: key releases given up with the picture" wait_output "$work/$name.out" $'\e[<u'
+  # Esc as that protocol sends it: ESC [ 27 u.
+  tm send-keys -t "$name" M-3
+  check "Alt+3 in $term: the Game Boy screen again" wait_for "$name" " Paused"
+  tm send-keys -t "$name" -H 1b 5b 32 37 75
+  check "Esc in the protocol's form in $term: back to the text" wait_for "$name" "; SPRITE.ASM"
   # The breakpoint on the Frame label, line 91.
   tm send-keys -t "$name" C-PageUp
   tm send-keys -t "$name" -N 90 Down
