@@ -1,6 +1,7 @@
 #include "emulator/game_screen.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "emulator/game_boy_core.h"
 #include "platform/helpers.h"
 #include "platform/platform.h"
+#include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/text_screen.h"
 #include "state/session.h"
@@ -22,11 +24,13 @@ namespace {
 constexpr auto FramePeriod = std::chrono::nanoseconds(16'742'706);
 // A frame that comes this late is not caught up with: time starts anew.
 constexpr auto MostLate = std::chrono::milliseconds(100);
-// A terminal sends no key releases: a button counts as held for a while
+// Most terminals send no key releases: a button counts as held for a while
 // after each key event. The first event holds it past a keyboard's usual
-// delay before auto-repeat, each repeat a little longer.
+// delay before auto-repeat, each repeat a little longer. Once a terminal
+// has told a button's release, a press holds it until its release.
 constexpr uint32_t FirstHoldFrames = 40;
 constexpr uint32_t RepeatHoldFrames = 6;
+constexpr uint32_t HeldUntilReleased = UINT32_MAX;
 constexpr int PadButtons = 8;
 constexpr int StatusMessageColumn = 37;
 constexpr uint8_t GameStatusAttribute = 0x70;
@@ -53,6 +57,7 @@ struct GameScreenRecord {
   bool loaded = false;
   bool running = false;
   uint32_t heldUntil[PadButtons] = {};  // frame counts
+  bool releasesTold[PadButtons] = {};
   std::chrono::steady_clock::time_point nextFrame{};
   std::string status;
   std::string note;               // why the core runs, until the next key
@@ -76,16 +81,33 @@ uint8_t HeldButtons() {
   return buttons;
 }
 
+// The index of the button the key works, or -1.
+int PadKeyButton(const KeyCode& key) {
+  for (const PadKey& pad : PadKeys)
+    if (key == pad.key)
+      return ButtonIndex(pad.button);
+  return -1;
+}
+
 bool PressPadKey(const KeyCode& key) {
-  for (const PadKey& pad : PadKeys) {
-    if (!(key == pad.key))
-      continue;
-    uint32_t& until = Game.heldUntil[ButtonIndex(pad.button)];
-    uint32_t frame = CoreFrameCount();
+  int button = PadKeyButton(key);
+  if (button < 0)
+    return false;
+  uint32_t& until = Game.heldUntil[button];
+  uint32_t frame = CoreFrameCount();
+  if (Game.releasesTold[button])
+    until = HeldUntilReleased;
+  else
     until = frame + (until > frame ? RepeatHoldFrames : FirstHoldFrames);
-    return true;
-  }
-  return false;
+  return true;
+}
+
+void ReleasePadKey(const KeyCode& key) {
+  int button = PadKeyButton(key);
+  if (button < 0)
+    return;
+  Game.releasesTold[button] = true;
+  Game.heldUntil[button] = 0;
 }
 
 void ReleaseAllButtons() {
@@ -209,6 +231,10 @@ KeyCode WaitOnGameScreen() {
     PresentGameScreen();
     int wait = Game.running ? MillisecondsToNextFrame() : -1;
     std::optional<BiosKey> key = ActiveBackend().ReadKeyWithin(wait);
+    if (key && KeyCodeOf(*key) == KeyRelease) {
+      ReleasePadKey(LastReleasedKey());
+      continue;
+    }
     if (key)
       return KeyCodeOf(*key);
     // A stop shows the edit screen: the main loop takes over, no key read.

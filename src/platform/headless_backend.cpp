@@ -61,6 +61,10 @@ BiosKey HeadlessBackend::NextScriptKey() {
     lastMouseReport = mouseReports.front();
     mouseReports.pop_front();
   }
+  if (key.character == 0 && key.scan == KeyReleaseScan && !releasedKeys.empty()) {
+    lastReleasedKey = releasedKeys.front();
+    releasedKeys.pop_front();
+  }
   ++keysRead;
   return key;
 }

@@ -37,6 +37,7 @@ class HeadlessBackend : public PlatformBackend {
   void OfferClipboardText(std::string_view utf8) override { clipboardOffers.emplace_back(utf8); }
   std::string TakePastedText() override;
   MouseReport LastMouseReport() override { return lastMouseReport; }
+  BiosKey LastReleasedKey() override { return lastReleasedKey; }
 
   std::deque<BiosKey> keys;
   int endSignal = 0;                      // when not 0, arrives once the keys have run out
@@ -63,6 +64,8 @@ class HeadlessBackend : public PlatformBackend {
   std::vector<std::string> clipboardOffers;  // UTF-8
   std::deque<MouseReport> mouseReports;      // one for each MouseReportScan key, in order
   MouseReport lastMouseReport;
+  std::deque<BiosKey> releasedKeys;  // one for each KeyReleaseScan key, in order
+  BiosKey lastReleasedKey;
 
  private:
   BiosKey NextScriptKey();

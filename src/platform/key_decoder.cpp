@@ -360,6 +360,93 @@ std::optional<MouseReport> ParseSgrMouse(std::string_view parameters, char final
   return MouseReport{kind, values[1], values[2]};
 }
 
+namespace {
+
+// Up to three numbers: the key, the modifiers and the event; a field left
+// out keeps its default of 1, and the key's alternate forms after ':' are
+// passed over.
+struct ProtocolFields {
+  int key = 1;
+  int modifiers = 1;
+  int event = 1;
+};
+
+std::optional<ProtocolFields> ReadProtocolFields(std::string_view parameters) {
+  int values[3] = {1, 1, 1};
+  int field = 0;           // 0 key, 1 modifiers, 2 event
+  bool alternate = false;  // in the key's alternate forms
+  bool started = false;
+  for (char c : parameters) {
+    if (c == ';') {
+      if (++field > 1)
+        return std::nullopt;
+      started = alternate = false;
+    } else if (c == ':') {
+      if (field == 0)
+        alternate = true;
+      else if (++field > 2)
+        return std::nullopt;
+      started = false;
+    } else if (c >= '0' && c <= '9') {
+      if (alternate)
+        continue;
+      int& value = values[field];
+      value = started ? value * 10 + (c - '0') : c - '0';
+      started = true;
+      if (value > 0x10FFFF)
+        return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return ProtocolFields{values[0], values[1], values[2]};
+}
+
+std::optional<KeyEvent> ProtocolTextKey(int code, Modifier modifier) {
+  if (code < 0x20 && code != 0x08 && code != 0x09 && code != 0x0D && code != 0x1B)
+    return std::nullopt;
+  if (code >= 0xE000 && code <= 0xF8FF)  // the keys without text: keypad, media, modifiers
+    return std::nullopt;
+  auto c = static_cast<char32_t>(code);
+  bool letter = c >= 'a' && c <= 'z';
+  if (modifier == Modifier::Alt)
+    return AltCharacterKey(c);
+  if (modifier == Modifier::Ctrl && letter)
+    return CharacterKey(c - 'a' + 1);
+  if (modifier == Modifier::Shift && letter)
+    return CharacterKey(c - 'a' + 'A');
+  return CharacterKey(c);
+}
+
+std::optional<KeyEvent> ProtocolNamedKey(const ProtocolFields& fields, char final) {
+  Modifier modifier = ModifierFor(fields.modifiers);
+  if (final == '~') {
+    for (const TildeKey& k : TildeKeys)
+      if (k.number == fields.key)
+        return NamedKey(k.key, modifier);
+    return std::nullopt;
+  }
+  if (fields.key != 1)
+    return std::nullopt;
+  for (const FinalLetterKey& k : FinalLetterKeys)
+    if (k.letter == final)
+      return NamedKey(k.key, modifier);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<KeyEvent> ParseProtocolKey(std::string_view parameters, char final) {
+  auto fields = ReadProtocolFields(parameters);
+  if (!fields || fields->modifiers < 1 || fields->event < 1 || fields->event > 3)
+    return std::nullopt;
+  auto key = final == 'u' ? ProtocolTextKey(fields->key, ModifierFor(fields->modifiers))
+                          : ProtocolNamedKey(*fields, final);
+  if (key)
+    key->released = fields->event == 3;
+  return key;
+}
+
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event) {
   switch (event.kind) {
     case KeyEvent::Kind::Named:

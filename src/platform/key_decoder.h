@@ -61,6 +61,7 @@ struct KeyEvent {
   BaseKey key = BaseKey::Up;
   Modifier modifier = Modifier::Plain;
   char32_t character = 0;
+  bool released = false;  // the key was let go (terminals that tell releases)
 
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
@@ -113,6 +114,13 @@ KeyEvent AltForm(const KeyEvent& key);
 // An SGR mouse report's parameters "b;x;y" and its final 'M' (press, drag)
 // or 'm' (release); nothing when they do not read as one.
 std::optional<MouseReport> ParseSgrMouse(std::string_view parameters, char final);
+
+// A key in the form of the keyboard protocol that reports presses, repeats
+// and releases, after its ESC [: the parameters "code;modifiers:event" and
+// the final 'u' for a text key, or "1;modifiers:event" and a letter, or
+// "number;modifiers:event" and '~' for the keys named above. A repeat is a
+// press; nothing comes back when they do not read as a key.
+std::optional<KeyEvent> ParseProtocolKey(std::string_view parameters, char final);
 
 // Step 2: the PC keystroke, or nothing when the key has no code page 437 form.
 std::optional<BiosKey> ToBiosKey(const KeyEvent& event);

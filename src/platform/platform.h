@@ -35,6 +35,10 @@ constexpr uint8_t PastedTextScan = 0xBA;
 // LastMouseReport then describes. No key has this code.
 constexpr uint8_t MouseReportScan = 0xBB;
 
+// The scan code ReadKeyWithin gives for the release of a key, which
+// LastReleasedKey then names. No key has this code.
+constexpr uint8_t KeyReleaseScan = 0xBC;
+
 // What the mouse did, at a screen cell (columns and rows from 1).
 struct MouseReport {
   enum class Kind : uint8_t { Press, Drag, Release, WheelUp, WheelDown, Other };
@@ -82,7 +86,8 @@ class PlatformBackend {
   // Waits for the next key; the picture passed is shown while waiting.
   virtual BiosKey ReadKey(const ScreenPicture& picture) = 0;
   // Shows a pixel picture now, in place of the cell page, until the next
-  // Present or ReadKey shows the page again.
+  // Present or ReadKey shows the page again. Meanwhile a terminal that can
+  // tell key releases is asked to, and ReadKeyWithin gives them as well.
   virtual void PresentPixels(const PixelPicture& picture) = 0;
   // Waits at most the time given (forever when negative) for a key, and
   // draws nothing meanwhile. Nothing comes back when the time is up or the
@@ -104,6 +109,8 @@ class PlatformBackend {
   virtual std::string TakePastedText() = 0;
   // What the mouse did for the MouseReportScan key ReadKey gave last.
   virtual MouseReport LastMouseReport() = 0;
+  // The key let go for the KeyReleaseScan key ReadKeyWithin gave last.
+  virtual BiosKey LastReleasedKey() = 0;
 };
 
 // The backend in use; the terminal backend unless a test installs another.

@@ -58,6 +58,7 @@ struct TerminalStateRecord {
   std::string pendingConsoleText;  // UTF-8, printed once the full screen is left
   std::string pastedText;          // the last paste, until it is taken
   MouseReport mouseReport;         // the last mouse report
+  BiosKey releasedKey;             // the last key let go
   // A pixel picture is written without the terminal library, which knows
   // the screen only as blank; it draws the page whole when the page returns.
   bool pixelsShown = false;
@@ -85,7 +86,8 @@ struct SignalRestoreRecord {
   volatile sig_atomic_t endRequest = 0;  // the signal that asks the program to end
   bool endPassed = false;  // the program was asked to end and chose how: no signal overrides it
   volatile sig_atomic_t suspendRequest = 0;
-  volatile sig_atomic_t continued = 0;  // SIGCONT: the process had been stopped
+  volatile sig_atomic_t continued = 0;      // SIGCONT: the process had been stopped
+  volatile sig_atomic_t releasesAsked = 0;  // key releases asked for: give them up at the end
 };
 SignalRestoreRecord SignalRestore;
 
@@ -161,9 +163,23 @@ const char* CursorResetSequence() {
 constexpr std::string_view InputModesOn = "\x1b[?2004h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view InputModesOff = "\x1b[?1006l\x1b[?1002l\x1b[?2004l";
 constexpr int LongestMouseParameters = 16;
+// While a pixel picture shows, the keyboard protocol that tells key
+// releases is asked for (disambiguated keys and event types); a terminal
+// that does not know it ignores both.
+constexpr std::string_view KeyReleasesOn = "\x1b[>3u";
+constexpr std::string_view KeyReleasesOff = "\x1b[<u";
+constexpr int LongestProtocolParameters = 24;
 
 void WriteInputModes(std::string_view modes) {
   WriteAll(modes.data(), modes.size());
+}
+
+void AskForKeyReleases(bool asked) {
+  if (static_cast<bool>(SignalRestore.releasesAsked) == asked)
+    return;
+  std::string_view sequence = asked ? KeyReleasesOn : KeyReleasesOff;
+  WriteAll(sequence.data(), sequence.size());
+  SignalRestore.releasesAsked = asked;
 }
 
 void PrepareSignalRestore() {
@@ -179,6 +195,8 @@ void PrepareSignalRestore() {
 void RestoreTerminalFromSignal(int signal) {
   if (SignalRestore.needed) {
     SignalRestore.needed = 0;
+    if (SignalRestore.releasesAsked)
+      WriteAll(KeyReleasesOff.data(), KeyReleasesOff.size());
     WriteAll(SignalRestore.bytes, static_cast<size_t>(SignalRestore.length));
     if (SignalRestore.shellModesSaved) {
       tcsetattr(STDIN_FILENO, TCSANOW, &SignalRestore.shellModes);
@@ -622,6 +640,7 @@ void ShowPicture(const ScreenPicture& picture) {
     Terminal.pixelsShown = false;
     InvalidateShownPicture();
   }
+  AskForKeyReleases(false);
   int rows = Clamp(picture.rows, 1, MaxPictureRows);
   if (!PictureFits(COLS, LINES, rows)) {
     ShowSmallTerminalNotice(rows);
@@ -667,6 +686,7 @@ void EnterPixelScreen() {
 void ShowPixels(const PixelPicture& picture) {
   if (!Terminal.pixelsShown || COLS != Terminal.pixelColumns || LINES != Terminal.pixelLines)
     EnterPixelScreen();
+  AskForKeyReleases(true);
   int pictureColumns = PixelPictureColumns(picture, COLS);
   LayOutPixelCells(picture, pictureColumns, LINES, Terminal.nextPixels);
   std::string& out = Terminal.pixelOutput;
@@ -685,6 +705,34 @@ void ShowPixels(const PixelPicture& picture) {
   WriteAll(out.data(), out.size());
 }
 
+// The rest of an ESC [ sequence the library does not know, which comes at
+// once: a key in the form of the keyboard protocol that tells releases, or
+// nothing to act on. With nothing after it, it was Alt+[.
+KeyEvent ReadProtocolKey() {
+  std::string parameters;
+  wtimeout(stdscr, EscapeDelayMs);
+  KeyEvent key;
+  for (;;) {
+    wint_t value = 0;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR && parameters.empty()) {
+      key = AltCharacterKey('[');
+      break;
+    }
+    if (status == ERR || status == KEY_CODE_YES)
+      break;
+    if (value >= 0x40 && value <= 0x7E) {
+      key = ParseProtocolKey(parameters, static_cast<char>(value)).value_or(KeyEvent{});
+      break;
+    }
+    if (static_cast<int>(parameters.size()) == LongestProtocolParameters)
+      break;
+    parameters += static_cast<char>(value);
+  }
+  wtimeout(stdscr, KeyWaitMs);
+  return key;
+}
+
 // A key that comes together with an Esc is one keystroke: terminals send
 // Alt+key as Esc and the key. ncurses hands such an Esc over alone when the
 // key does not continue a sequence it knows (ESC O is the start of SS3 keys,
@@ -701,6 +749,8 @@ KeyEvent CompleteEscape(const KeyEvent& escape) {
     ungetch(KEY_RESIZE);
     return escape;
   }
+  if (following == CharacterKey('['))
+    return ReadProtocolKey();
   return AltForm(following);
 }
 
@@ -795,6 +845,15 @@ InputOutcome TakeInput(int status, wint_t value, int pictureRows, BiosKey& key) 
   if (event.kind == KeyEvent::Kind::Resize) {
     InvalidateShownPicture();
     return InputOutcome::Resized;
+  }
+  if (event.released) {
+    // Only the pixel picture's key wait asked for them.
+    auto released = ToBiosKey(KeyEvent{event.kind, event.key, event.modifier, event.character});
+    if (!SignalRestore.releasesAsked || !released)
+      return InputOutcome::Nothing;
+    Terminal.releasedKey = *released;
+    key = BiosKey{0, KeyReleaseScan};
+    return InputOutcome::Key;
   }
   if (event.kind == KeyEvent::Kind::PasteStart) {
     Terminal.pastedText = ReadPastedText();
@@ -921,6 +980,7 @@ class TerminalBackend : public PlatformBackend {
       if (reset != nullptr && Terminal.shownCursorStyle != NoCursorStyle) {
         WriteAll(reset, std::strlen(reset));
       }
+      AskForKeyReleases(false);
       WriteInputModes(InputModesOff);
       curs_set(1);
       endwin();
@@ -952,6 +1012,8 @@ class TerminalBackend : public PlatformBackend {
   std::string TakePastedText() override { return std::exchange(Terminal.pastedText, {}); }
 
   MouseReport LastMouseReport() override { return Terminal.mouseReport; }
+
+  BiosKey LastReleasedKey() override { return Terminal.releasedKey; }
 };
 
 TerminalBackend TheTerminalBackend;

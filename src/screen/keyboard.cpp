@@ -19,6 +19,10 @@ MouseReport LastMouseReport() {
   return ActiveBackend().LastMouseReport();
 }
 
+KeyCode LastReleasedKey() {
+  return KeyCodeOf(ActiveBackend().LastReleasedKey());
+}
+
 std::string TakePastedText() {
   return ActiveBackend().TakePastedText();
 }

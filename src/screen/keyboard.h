@@ -106,11 +106,14 @@ constexpr KeyCode KeyShiftDelete = KeyCode::Scan(0xB9);
 // a mouse report, which LastMouseReport describes.
 constexpr KeyCode KeyPastedText = KeyCode::Scan(PastedTextScan);
 constexpr KeyCode KeyMouse = KeyCode::Scan(MouseReportScan);
+// Not a key either: the release of the key LastReleasedKey names.
+constexpr KeyCode KeyRelease = KeyCode::Scan(KeyReleaseScan);
 
 // The text of the paste GetKey last gave as KeyPastedText, in code page 437
 // with '\n' line ends.
 std::string TakePastedText();
 MouseReport LastMouseReport();
+KeyCode LastReleasedKey();
 // Offers lines of code page 437 text to the terminal's clipboard, as
 // Unicode lines joined by line ends.
 void OfferToTerminalClipboard(const std::vector<std::string>& lines);

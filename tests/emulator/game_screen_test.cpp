@@ -74,6 +74,50 @@ TEST_F(GameScreenTest, ArrowKeysMoveTheSpriteAndXScrolls) {
   EXPECT_GT(ReadCoreByte(0xFF43), 5);         // the background scrolled
 }
 
+// The example scrolls the background a pixel in each frame that A is held.
+uint8_t ScrollAfter(const Script& script) {
+  HeadlessBackend backend;
+  RunScript(script, &backend);
+  return ReadCoreByte(0xFF43);
+}
+
+void AddReleaseOfX(Script& script) {
+  AddKeys(script, {KeyRelease});
+  script.releases.push_back(BiosKey{'x', 0});
+}
+
+TEST_F(GameScreenTest, WithoutReleasesAKeyHoldsItsButtonForAWhile) {
+  Script script = StartedOnSprite({KeyCtrlF9});
+  AddFrames(script, 5);
+  AddKeys(script, {KeyCode::Char('x')});
+  AddFrames(script, 60);
+  EXPECT_EQ(ScrollAfter(script), 40);
+  // A repeat holds it only a few frames from then on.
+  Script repeated = StartedOnSprite({KeyCtrlF9});
+  AddFrames(repeated, 5);
+  AddKeys(repeated, {KeyCode::Char('x')});
+  AddFrames(repeated, 10);
+  AddKeys(repeated, {KeyCode::Char('x')});
+  AddFrames(repeated, 20);
+  EXPECT_EQ(ScrollAfter(repeated), 16);
+}
+
+TEST_F(GameScreenTest, OnceAReleaseIsToldAPressHoldsUntilItsRelease) {
+  Script script = StartedOnSprite({KeyCtrlF9});
+  AddFrames(script, 5);
+  AddKeys(script, {KeyCode::Char('x')});
+  AddFrames(script, 3);
+  AddReleaseOfX(script);
+  AddFrames(script, 10);
+  EXPECT_EQ(ScrollAfter(script), 3);
+  AddKeys(script, {KeyCode::Char('x')});
+  AddFrames(script, 60);
+  EXPECT_EQ(ScrollAfter(script), 63);
+  AddReleaseOfX(script);
+  AddFrames(script, 20);
+  EXPECT_EQ(ScrollAfter(script), 63);
+}
+
 TEST_F(GameScreenTest, PausedCoreSendsNothingAndKeepsItsFrame) {
   Script script = StartedOnSprite({KeyCtrlF9});
   AddFrames(script, 10);

@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <clocale>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "platform/cp437.h"
@@ -124,5 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Any key code at all, as a terminal library of another version may give.
   for (size_t at = 0; at + 1 < size; at += 2)
     CheckDecoded(DecodeCursesInput(true, static_cast<uint32_t>(data[at] << 8 | data[at + 1])));
+  // The bytes as what follows ESC [ in the keyboard protocol that tells
+  // releases: the parameters, then the final byte.
+  if (size > 0) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (auto event = ParseProtocolKey(bytes.substr(0, size - 1), bytes.back()))
+      CheckDecoded(*event);
+  }
   return 0;
 }

@@ -272,3 +272,55 @@ TEST(SgrMouse, ReportsReadAsPressesDragsReleasesAndTheWheel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys as a terminal sends them once key releases are asked for, after
+// their ESC [; a repeat is a press, the modifiers and the event default
+// to none and a press.
+TEST(ProtocolKeys, PressesRepeatsAndReleasesGiveTheirPcKeys) {
+  struct Case {
+    std::string_view parameters;
+    char final;
+    std::optional<BiosKey> key;
+    bool released = false;
+  };
+  const BiosKey x{'x', 0};
+  const Case cases[] = {
+      {"120", 'u', x},
+      {"120;1", 'u', x},
+      {"120;1:1", 'u', x},
+      {"120;1:2", 'u', x},
+      {"120;1:3", 'u', x, true},
+      {"120;2:3", 'u', BiosKey{'X', 0}, true},
+      {"120;65:3", 'u', x, true},  // Caps Lock is no modifier of the PC key
+      {"120;5", 'u', BiosKey{0x18, 0}},
+      {"122;1:3", 'u', BiosKey{'z', 0}, true},
+      {"13;1:3", 'u', BiosKey{13, 0x1C}, true},
+      {"127;1:2", 'u', BiosKey{8, 0x0E}},
+      {"127;1:3", 'u', BiosKey{8, 0x0E}, true},
+      {"27", 'u', BiosKey{27, 0x01}},
+      {"49;3", 'u', BiosKey{0, 0x78}},  // Alt+1
+      {"1;1:3", 'A', BiosKey{0, 0x48}, true},
+      {"1;1:2", 'D', BiosKey{0, 0x4B}},
+      {"1;2:1", 'C', BiosKey{0, 0xB3}},
+      {"1;5:3", 'B', BiosKey{0, 0x91}, true},
+      {"1;3", 'A', BiosKey{0, 0x98}},
+      {"20;1:3", '~', BiosKey{0, 0x43}, true},  // F9
+      {"57399;1:3", 'u', std::nullopt},         // a keypad key without text
+      {"120;1:4", 'u', std::nullopt},
+      {"2;1:3", 'A', std::nullopt},
+      {"99;1:3", '~', std::nullopt},
+      {"120;x", 'u', std::nullopt},
+      {"120;1;1", 'u', std::nullopt},
+      {"7", 'u', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<KeyEvent> event = ParseProtocolKey(c.parameters, c.final);
+    std::string name = std::string(c.parameters) + c.final;
+    EXPECT_EQ(KeyText(event ? ToBiosKey(*event) : std::nullopt), KeyText(c.key)) << name;
+    EXPECT_EQ(event && event->released, c.released) << name;
+  }
+}
+
+}  // namespace

@@ -145,6 +145,7 @@ ScriptResult RunScript(const Script& script, HeadlessBackend* givenBackend) {
   backend.endSignal = script.endSignal;
   backend.pastes.assign(script.pastes.begin(), script.pastes.end());
   backend.mouseReports.assign(script.mice.begin(), script.mice.end());
+  backend.releasedKeys.assign(script.releases.begin(), script.releases.end());
   UseBackend(&backend);
   std::vector<std::string> arguments = {"torvelix"};
   arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());

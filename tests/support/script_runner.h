@@ -28,6 +28,7 @@ struct Script {
   int endSignal = 0;                // a signal that arrives once the keys have run out
   std::vector<std::string> pastes;  // code page 437, one for each KeyPastedText key
   std::vector<MouseReport> mice;    // one for each KeyMouse key
+  std::vector<BiosKey> releases;    // the key let go, for each KeyRelease key
   // Recovery copies left by an interrupted save: name is the file's, relative
   // to the run's directory. The run's state directory is its folder "state".
   std::vector<ScriptFile> recoveryCopies;
