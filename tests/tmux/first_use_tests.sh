@@ -9,9 +9,15 @@ readme_commands() {
     inside && /^    [^ ]/ { sub(/^    /, ""); print }' "$source_dir/README.md"
 }
 
+# The Game Boy screen running, or in a build without the core its notice.
+wait_for_running() {
+  wait_for "$1" " Running" 10 || wait_for "$1" "built without the Game Boy core" 1
+}
+
 # From the root of a copy of the tree: the built programs in build/ and the
 # examples beside it. The steps are also the guide's first program: open
-# examples/hello, Alt+C, "Compile as GamePak", examples/HELLO.GB, Alt+1.
+# examples/hello, Alt+C, "Compile as GamePak", examples/HELLO.GB, Alt+1,
+# then Ctrl+F9 runs it.
 test_first_five_minutes() {
   local name=first-five root=$work/five command
   mkdir -p "$root"
@@ -47,8 +53,13 @@ test_first_five_minutes() {
   check "step 3: HELLO.GB written again" test -s "$root/examples/HELLO.GB"
   tm send-keys -t "$name" M-1
   check "step 4: the text back" wait_for "$name" "; HELLO.ASM - a complete GamePak"
+  # The session has no display: the built-in core runs the program.
+  tm send-keys -t "$name" C-F9
+  check "step 5: Ctrl+F9 runs it on the Game Boy screen" wait_for_running "$name"
+  tm send-keys -t "$name" Escape
+  check "step 5: Esc goes back to the text" wait_for "$name" "; HELLO.ASM - a complete GamePak"
   exit_torvelix "$name"
-  check "step 5: Exit ends with status 0" wait_for "$name" "TORVELIX-EXIT=0"
+  check "step 6: Exit ends with status 0" wait_for "$name" "TORVELIX-EXIT=0"
   end_session "$name"
 }
 
