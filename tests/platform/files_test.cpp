@@ -15,32 +15,11 @@
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public ::testing::Test, protected ScratchFiles {
  protected:
+  FilesTest() : ScratchFiles("torvelix-files") {}
   void SetUp() override { ResetFileFaults(); }
   void TearDown() override { ResetFileFaults(); }
-
-  std::string PathOf(const std::string& name) const { return (directory / name).string(); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-  }
-
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::vector<std::string> DirectoryEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  ScratchDirectory scratch{"torvelix-files"};
-  const std::filesystem::path& directory = scratch.path();
 };
 
 TEST_F(FilesTest, FindFileIgnoringCase) {

@@ -32,8 +32,9 @@ inline std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public ::testing::Test, protected ScratchFiles {
  protected:
+  StoreTest() : ScratchFiles("torvelix-store") {}
   void SetUp() override {
     ResetEmsState();
     ResetLineStore();
@@ -50,26 +51,6 @@ class StoreTest : public ::testing::Test {
   void MakeStore(uint16_t pages) {
     ASSERT_TRUE(AllocateStore(pages));
     ClearStore();
-  }
-
-  std::string PathOf(const std::string& name) const { return (directory / name).string(); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(PathOf(name), std::ios::binary);
-    out << bytes;
-  }
-
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::vector<std::string> DirectoryEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // BaseName for a file NAME.ASM in the scratch directory.
@@ -101,8 +82,6 @@ class StoreTest : public ::testing::Test {
   }
 
   HeadlessBackend backend;
-  ScratchDirectory scratch{"torvelix-store"};
-  const std::filesystem::path& directory = scratch.path();
 };
 
 constexpr BiosKey EnterKey{13, 0x1C};

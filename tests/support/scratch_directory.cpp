@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 ScratchDirectory::ScratchDirectory(std::string_view prefix) {
@@ -48,4 +51,21 @@ EnvironmentSetting::~EnvironmentSetting() {
     setenv(name_.c_str(), previous_->c_str(), 1);
   else
     unsetenv(name_.c_str());
+}
+
+void ScratchFiles::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream(PathOf(name), std::ios::binary) << bytes;
+}
+
+std::string ScratchFiles::ReadFile(const std::string& name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ScratchFiles::DirectoryEntries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }

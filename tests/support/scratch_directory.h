@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ScratchDirectory {
  public:
@@ -19,6 +20,22 @@ class ScratchDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// A scratch directory with the reads and writes a test does in it: for a
+// fixture to take as a base beside ::testing::Test.
+class ScratchFiles {
+ public:
+  explicit ScratchFiles(std::string_view prefix) : scratch(prefix) {}
+
+  std::string PathOf(const std::string& name) const { return (directory / name).string(); }
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  // The names in the directory, sorted.
+  std::vector<std::string> DirectoryEntries() const;
+
+  ScratchDirectory scratch;
+  const std::filesystem::path& directory = scratch.path();
 };
 
 // Makes a directory the current one while the object lives; the directory
