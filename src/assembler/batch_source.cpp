@@ -29,14 +29,16 @@ struct BatchSourceRecord {
   // Where lines 1 to LoadReport.linesLoaded start, and how many of each
   // line's characters the store would hold. Made for the most lines the
   // file can hold but left unfilled: only the pages of the lines found are
-  // ever touched.
-  std::unique_ptr<size_t[]> lineStarts;
+  // ever touched. Offsets of four bytes touch half the pages of eight, and
+  // each page first touched costs about 2 us on the development machine.
+  std::unique_ptr<uint32_t[]> lineStarts;
   std::unique_ptr<uint8_t[]> lineColumns;
   int32_t lastUsed = 1;
 };
 BatchSourceRecord Source;
 
 constexpr size_t FirstReadBytes = 65536;
+static_assert(MostSourceBytes <= UINT32_MAX, "a line's start must fit its offset");
 
 constexpr std::string_view CutShortReason = "the file was cut short while it was read";
 // What a file cut short while it is mapped prints, made before it is mapped.
@@ -54,7 +56,10 @@ void EndAtCutShortFile(int) {
 // the file cache, and none is cleared or filled for it. All of them are
 // read, so all are mapped at once.
 bool MapFile(int file, const struct stat& info) {
-  if (!S_ISREG(info.st_mode) || info.st_size <= 0)
+  // A file that grew past the limit after it was opened is read, and
+  // refused, by the copying reader.
+  if (!S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<uint64_t>(info.st_size) > MostSourceBytes)
     return false;
   size_t size = static_cast<size_t>(info.st_size);
   void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
@@ -126,11 +131,11 @@ bool ReadFile(std::string& refusal) {
   const uint8_t* end = at + Source.size;
   // Every line but the last takes a byte at least.
   size_t mostLines = std::min<size_t>(Source.size + 1, LoadReport.lineLimit);
-  Source.lineStarts = std::make_unique_for_overwrite<size_t[]>(mostLines);
+  Source.lineStarts = std::make_unique_for_overwrite<uint32_t[]>(mostLines);
   Source.lineColumns = std::make_unique_for_overwrite<uint8_t[]>(mostLines);
   FileLine found;
   do {
-    Source.lineStarts[LoadReport.linesLoaded] = static_cast<size_t>(at - Source.text);
+    Source.lineStarts[LoadReport.linesLoaded] = static_cast<uint32_t>(at - Source.text);
     found = FindFileLine(at, end, true);
     Source.lineColumns[LoadReport.linesLoaded] = static_cast<uint8_t>(found.columns);
     ++LoadReport.linesLoaded;

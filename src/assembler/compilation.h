@@ -44,9 +44,9 @@ struct LabelOperandEntry {
 };
 constexpr int LabelOperandSlots = RomSize;
 
-// What one source line emitted: bytes went to the image from address on, as
-// the location counter counted them. A line that emitted nothing has the
-// address the counter stood at after it (a label's, an origin's).
+// What one source line emitted: bytes went to the image from address on,
+// as many as the address map gives to the line. A line that emitted nothing
+// has the address the counter stood at after it (a label's, an origin's).
 struct LineSpan {
   uint16_t address = 0;
   uint16_t bytes = 0;        // a line stops emitting at the end of the image
@@ -103,9 +103,14 @@ struct Compilation {
   int32_t CompiledLineCount = 0;
   OutputOutcome Output;
 
-  // Entry n for line n, from 1 to CompiledLineCount; lines pass 1 did not
-  // reach emitted nothing.
-  std::vector<LineSpan> Lines;
+  // Entry n for line n, from 1 to CompiledLineCount: the address its bytes
+  // began at, and whether they are one instruction. Its bytes are the run of
+  // addresses that AddressLine gives to it from there, so the map keeps two
+  // bytes and a bit a line (each page of memory first touched costs about
+  // 2 us on the development machine). Lines pass 1 did not reach emitted
+  // nothing.
+  std::vector<uint16_t> LineAddress;
+  std::vector<bool> LineIsInstruction;
   // The line whose byte was placed at each address, 0 for none.
   uint16_t AddressLine[RomSize];
   // The line now emitting, 0 outside pass 1, and where its bytes began; an

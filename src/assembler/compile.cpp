@@ -59,13 +59,19 @@ void ClearCompilation(Compilation& compilation) {
   compilation.LineRecognised = false;
   ResetLinePrefix();
   compilation.Output = OutputOutcome{};
-  compilation.Lines.clear();
+  compilation.LineAddress.clear();
+  compilation.LineIsInstruction.clear();
 }
 
 LineSpan LineEmitted(const Compilation& compilation, int32_t line) {
-  if (line < 1 || line >= static_cast<int32_t>(compilation.Lines.size()))
+  if (line < 1 || line >= static_cast<int32_t>(compilation.LineAddress.size()))
     return {};
-  return compilation.Lines[static_cast<size_t>(line)];
+  auto index = static_cast<size_t>(line);
+  uint16_t address = compilation.LineAddress[index];
+  uint32_t after = address;
+  while (after < RomSize && compilation.AddressLine[after] == line)
+    ++after;
+  return {address, static_cast<uint16_t>(after - address), compilation.LineIsInstruction[index]};
 }
 
 int32_t LineAtAddress(const Compilation& compilation, uint16_t address) {

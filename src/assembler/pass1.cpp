@@ -391,12 +391,14 @@ bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
 
 }  // namespace
 
-// Each line's span: from where its bytes began to where the counter stands
-// after it.
+// Each line's address is where its bytes began, or for an origin where the
+// counter stands after it.
 void RunPass1(WorkReport& report) {
   Compilation& compilation = *Compiling;
   report.Begin("Compiling...", compilation.CompiledLineCount);
-  compilation.Lines.assign(static_cast<size_t>(compilation.CompiledLineCount) + 1, LineSpan{});
+  auto entries = static_cast<size_t>(compilation.CompiledLineCount) + 1;
+  compilation.LineAddress.assign(entries, 0);
+  compilation.LineIsInstruction.assign(entries, false);
   int32_t lastHandled = 0;
   for (int32_t number = 1; number <= compilation.CompiledLineCount; ++number) {
     if (compilation.MessageCount >= MessageSlots)
@@ -407,8 +409,9 @@ void RunPass1(WorkReport& report) {
     compilation.LineStart = compilation.LocationCounter;
     HandleLine(number);
     auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
-    compilation.Lines[static_cast<size_t>(number)] = {compilation.LineStart, bytes,
-                                                      EmittedAnInstruction(compilation, bytes)};
+    compilation.LineAddress[static_cast<size_t>(number)] = compilation.LineStart;
+    compilation.LineIsInstruction[static_cast<size_t>(number)] =
+        EmittedAnInstruction(compilation, bytes);
     lastHandled = number;
   }
   compilation.EmittingLine = 0;
