@@ -4,6 +4,7 @@
 // passes reach the one being run through Compiling.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "assembler/emission.h"
 #include "assembler/name_index.h"
 #include "assembler/tokenizer.h"
+#include "store/line_store.h"
 
 constexpr int LabelSlots = 128;
 constexpr int ConstantSlots = 500;
@@ -99,7 +101,8 @@ struct Compilation {
   // prefix is only made when a message needs it.
   int32_t PendingPrefixLine = 0;
 
-  // The last non-blank line of the source, the last line pass 1 reads.
+  // The last non-blank line of the source, the last line pass 1 reads; no
+  // line source holds more than the largest store.
   int32_t CompiledLineCount = 0;
   OutputOutcome Output;
 
@@ -110,7 +113,7 @@ struct Compilation {
   // 2 us on the development machine). Lines pass 1 did not reach emitted
   // nothing.
   std::vector<uint16_t> LineAddress;
-  std::vector<bool> LineIsInstruction;
+  std::bitset<LargestStoreLines + 1> LineIsInstruction;
   // The line whose byte was placed at each address, 0 for none.
   uint16_t AddressLine[RomSize];
   // The line now emitting, 0 outside pass 1, and where its bytes began; an

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "assembler/assembler.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
@@ -29,7 +31,7 @@ void CompileSource(Compilation& compilation, bool gamePak, WorkReport& report) {
   if (gamePak)
     ReserveChecksumBytes();
   ClearSymbolTables();
-  compilation.CompiledLineCount = CompiledLines.lastUsed();
+  compilation.CompiledLineCount = std::min(CompiledLines.lastUsed(), LargestStoreLines);
   RunPass1(report);
   if (gamePak)
     CheckCartridgeHeader();
@@ -60,7 +62,7 @@ void ClearCompilation(Compilation& compilation) {
   ResetLinePrefix();
   compilation.Output = OutputOutcome{};
   compilation.LineAddress.clear();
-  compilation.LineIsInstruction.clear();
+  compilation.LineIsInstruction.reset();
 }
 
 LineSpan LineEmitted(const Compilation& compilation, int32_t line) {

@@ -376,7 +376,7 @@ void EncodeMove() {
   const Token& source = Operand2();
   if (target.kind > CodeHighAddress)
     AddLineMessage(": Reg/[Reg16]/[xxxxh] expected.");
-  if (Separator().text != ",")
+  if (!Separator().text.IsComma())
     AddLineMessage(": [,] expected.");
   bool emitted = false;
   if (IsRegister(target.kind)) {
@@ -443,10 +443,10 @@ void EncodeAdd() {
   } else if (IsRegister(operand.kind)) {
     CheckTokenLimit(2);
     Emit(0x80 + operand.kind);
-  } else if (operand.kind == CodePairHL && Separator().text == "," && IsPair(Operand2().kind)) {
+  } else if (operand.kind == CodePairHL && Separator().text.IsComma() && IsPair(Operand2().kind)) {
     CheckTokenLimit(4);
     Emit(0x09 + 16 * PairNumber(Operand2().kind));
-  } else if (operand.kind == CodePairSP && Separator().text == "," &&
+  } else if (operand.kind == CodePairSP && Separator().text.IsComma() &&
              (IsByteLiteral(Operand2().kind) || Operand2().kind == CodeConstant)) {
     CheckTokenLimit(4);
     EmitByteOperand(0xE8, Operand2());

@@ -131,7 +131,7 @@ void EmitDataList(bool words) {
     const Token& entry = Compiling->Tokens.Table[k];
     bool isConstant = entry.kind == CodeConstant;
     bool isItem = words ? entry.kind == CodeHexWord : IsByteLiteral(entry.kind);
-    bool isComma = entry.text == ",";
+    bool isComma = entry.text.IsComma();
     if (k % 2 == 0) {
       if (isConstant) {
         EmitConstantItem(entry, words);
@@ -392,13 +392,16 @@ bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
 }  // namespace
 
 // Each line's address is where its bytes began, or for an origin where the
-// counter stands after it.
-void RunPass1(WorkReport& report) {
+// counter stands after it. Marked hot: with link-time optimisation the
+// compiler sees it run once, judges the branches of its loop cold and
+// copies the short texts of tokens with a string instruction there, which
+// takes about 9 ns a copy on the development machine instead of 1.
+[[gnu::hot]] void RunPass1(WorkReport& report) {
   Compilation& compilation = *Compiling;
   report.Begin("Compiling...", compilation.CompiledLineCount);
   auto entries = static_cast<size_t>(compilation.CompiledLineCount) + 1;
   compilation.LineAddress.assign(entries, 0);
-  compilation.LineIsInstruction.assign(entries, false);
+  compilation.LineIsInstruction.reset();
   int32_t lastHandled = 0;
   for (int32_t number = 1; number <= compilation.CompiledLineCount; ++number) {
     if (compilation.MessageCount >= MessageSlots)
@@ -410,8 +413,8 @@ void RunPass1(WorkReport& report) {
     HandleLine(number);
     auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
     compilation.LineAddress[static_cast<size_t>(number)] = compilation.LineStart;
-    compilation.LineIsInstruction[static_cast<size_t>(number)] =
-        EmittedAnInstruction(compilation, bytes);
+    if (EmittedAnInstruction(compilation, bytes))
+      compilation.LineIsInstruction.set(static_cast<size_t>(number));
     lastHandled = number;
   }
   compilation.EmittingLine = 0;

@@ -35,6 +35,9 @@ struct TokenText {
 
   operator std::string_view() const { return {chars.data(), length}; }
   bool operator==(std::string_view other) const { return std::string_view(*this) == other; }
+  // The separators are tested on most lines: two comparisons, where the
+  // compiler may leave a comparison of texts as a call.
+  bool IsComma() const { return length == 1 && chars[0] == ','; }
   bool empty() const { return length == 0; }
   size_t size() const { return length; }
 };

@@ -320,7 +320,7 @@ ShapeMatch BitOperand(const char* s) {
 ShapeMatch Address(const char* s) {
   if (!MatchesLiteral<CodeAddress>(s))
     return {};
-  return {ClassAddress, std::string_view(s + 1, 2) == "FF" ? CodeHighAddress : CodeAddress};
+  return {ClassAddress, s[1] == 'F' && s[2] == 'F' ? CodeHighAddress : CodeAddress};
 }
 
 bool IsPixelDigit(uint8_t c) {
