@@ -13,7 +13,7 @@
 
 // Whether a stored symbol name equals name. Names of one length mostly differ
 // in their last character (LOOP1, LOOP2), so it is compared first.
-inline bool IsSameName(const std::string& stored, std::string_view name) {
+inline bool IsSameName(const SymbolName& stored, std::string_view name) {
   return stored.size() == name.size() && (name.empty() || stored.back() == name.back()) &&
          std::string_view(stored) == name;
 }

@@ -110,8 +110,9 @@ bool ReadWholeSource(std::string_view name) {
 }
 
 // Kept in static storage, so a short source touches little more memory
-// than its own image.
+// than its own image; the first compilation finds it all zeros.
 Compilation BatchCompilation;
+bool BatchCompiledBefore = false;
 
 // The listing is written like the image, beside it and under its name
 // only once complete.
@@ -139,6 +140,8 @@ int Assemble(const BatchOptions& options) {
   if (!ReadWholeSource(options.name))
     return BatchFailure;
   CompileFromBatchSource();
+  BatchCompilation.ImageHoldsZeros = !BatchCompiledBefore;
+  BatchCompiledBefore = true;
   PrintedReport printed;
   SilentReport silent;
   CompileSource(BatchCompilation, options.gamePak,

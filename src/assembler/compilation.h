@@ -4,9 +4,12 @@
 // passes reach the one being run through Compiling.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/emission.h"
@@ -19,17 +22,40 @@ constexpr int ConstantSlots = 500;
 constexpr int VariableSlots = 500;
 constexpr int SymbolNameWidth = 21;
 
+// A symbol's name as the tables keep it, cut to SymbolNameWidth characters.
+// Kept in the entry itself, the tables need no construction: a compilation
+// touches only the pages of the entries it fills (each page first touched
+// costs about 2 us on the development machine).
+class SymbolName {
+ public:
+  constexpr SymbolName() = default;
+  SymbolName(std::string_view text)
+      : length_(static_cast<uint8_t>(std::min<size_t>(text.size(), SymbolNameWidth))) {
+    std::copy_n(text.data(), length_, chars_.data());
+  }
+  SymbolName(const char* text) : SymbolName(std::string_view(text)) {}
+  operator std::string_view() const { return {chars_.data(), length_}; }
+  bool operator==(std::string_view other) const { return std::string_view(*this) == other; }
+  size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  char back() const { return chars_[length_ - 1]; }
+
+ private:
+  std::array<char, SymbolNameWidth> chars_{};
+  uint8_t length_ = 0;
+};
+
 struct LabelEntry {
-  std::string name;
+  SymbolName name;
   uint16_t address = 0;
 };
 struct ConstantEntry {
-  std::string name;  // with its leading "!"
+  SymbolName name;  // with its leading "!"
   uint16_t value = 0;
   uint8_t size = 0;  // 1 byte, 2 word
 };
 struct VariableEntry {
-  std::string name;
+  SymbolName name;
   uint16_t value = 0;
 };
 
@@ -86,6 +112,11 @@ struct Compilation {
 
   uint8_t RomImage[RomSize];
   uint8_t RomUsage[RomSize];  // UsageFree, UsageUsed, UsageLabelOpcode, UsageRelativeOpcode
+  // Set by the owner of a record that no compilation has used yet and that
+  // holds zeros (static storage): clearing the image, its usage and its
+  // address map would then only touch each of their 32 pages first, which
+  // costs a short source about 75 us.
+  bool ImageHoldsZeros = false;
   uint16_t LocationCounter = 0;
   std::string MessageList[MessageSlots + 1];  // slots 1 to 44, as the pane shows them
   uint8_t MessageCount = 0;

@@ -37,9 +37,12 @@ void AddMessageOfLine(int32_t line, std::string_view text) {
 
 void ClearImageAndMessages() {
   Compilation& compilation = *Compiling;
-  std::memset(compilation.RomImage, 0, sizeof compilation.RomImage);
-  std::memset(compilation.RomUsage, 0, sizeof compilation.RomUsage);
-  std::memset(compilation.AddressLine, 0, sizeof compilation.AddressLine);
+  if (!compilation.ImageHoldsZeros) {
+    std::memset(compilation.RomImage, 0, sizeof compilation.RomImage);
+    std::memset(compilation.RomUsage, 0, sizeof compilation.RomUsage);
+    std::memset(compilation.AddressLine, 0, sizeof compilation.AddressLine);
+  }
+  compilation.ImageHoldsZeros = false;
   compilation.LocationCounter = 0;
   compilation.MessageCount = 0;
   for (auto& message : compilation.MessageList)

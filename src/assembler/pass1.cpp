@@ -1,5 +1,6 @@
 #include <fcntl.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,8 @@ void AddToConstantIndex(uint16_t entry) {
     slot = entry;
 }
 
-std::string StoredName(std::string_view name) {
-  return std::string(name.substr(0, SymbolNameWidth));
+std::string_view StoredName(std::string_view name) {
+  return name.substr(0, SymbolNameWidth);
 }
 
 // The characters between a string token's quotes.
@@ -51,7 +52,7 @@ void DefineLabel() {
   std::string_view token = Compiling->Tokens.Table[1].text;
   // Names that differ only past the stored width would be stored equal, and
   // a reference could then silently take either address.
-  std::string name = StoredName(token.substr(0, token.size() - 1));
+  std::string_view name = StoredName(token.substr(0, token.size() - 1));
   bool duplicate = false;
   for (int i = 1; i <= Compiling->LabelCount; ++i) {
     if (IsSameName(Compiling->LabelTable[i].name, name)) {
@@ -366,13 +367,16 @@ void IndexConstants() {
     AddToConstantIndex(i);
 }
 
+// Only the entries up to a table's count are ever read: those are emptied,
+// and no page of the rest is touched.
 void ClearSymbolTables() {
-  for (LabelEntry& entry : Compiling->LabelTable)
-    entry = LabelEntry{};
-  for (ConstantEntry& entry : Compiling->ConstantTable)
-    entry = ConstantEntry{};
-  for (VariableEntry& entry : Compiling->VariableTable)
-    entry = VariableEntry{};
+  Compilation& compilation = *Compiling;
+  std::fill_n(compilation.LabelTable, std::min<int>(compilation.LabelCount, LabelSlots) + 1,
+              LabelEntry{});
+  std::fill_n(compilation.ConstantTable,
+              std::min<int>(compilation.ConstantCount, ConstantSlots) + 1, ConstantEntry{});
+  std::fill_n(compilation.VariableTable,
+              std::min<int>(compilation.VariableCount, VariableSlots) + 1, VariableEntry{});
   Compiling->LabelCount = 0;
   Compiling->ConstantCount = 0;
   Compiling->VariableCount = 0;

@@ -52,5 +52,5 @@ std::string NearestLabelBefore(uint16_t address) {
   }
   if (nearest == nullptr)
     return "";
-  return nearest->name + "+" + LongToText(address - nearest->address, 1, ' ');
+  return std::string(nearest->name) + "+" + LongToText(address - nearest->address, 1, ' ');
 }

@@ -294,7 +294,7 @@ std::vector<std::string> ExpectedSymbolLines() {
     char text[16];
     std::snprintf(text, sizeof text, "%02x:%04x ", address >= 0x4000 && address < 0x8000 ? 1 : 0,
                   address);
-    lines.push_back(text + ExampleCompiled().LabelTable[i].name);
+    lines.push_back(text + std::string(ExampleCompiled().LabelTable[i].name));
   }
   std::sort(lines.begin(), lines.end());
   return lines;
