@@ -21,24 +21,36 @@
 
 namespace {
 
+// Where a line starts in the file, and how many of its characters the store
+// would hold, in one word: written whole, it is never read before.
+class BatchLine {
+ public:
+  BatchLine() = default;
+  BatchLine(size_t start, size_t columns) : word_(static_cast<uint32_t>(start << 8 | columns)) {}
+  size_t start() const { return word_ >> 8; }
+  size_t columns() const { return word_ & 0xFF; }
+
+ private:
+  uint32_t word_;
+};
+static_assert(MostSourceBytes <= size_t{1} << 24, "a line's start must fit its field");
+static_assert(LineWidth < 256, "a line's columns must fit their field");
+
 struct BatchSourceRecord {
   const uint8_t* text = nullptr;
   size_t size = 0;
   void* mapping = nullptr;            // the file mapped, or
   std::unique_ptr<uint8_t[]> buffer;  // the file read, where it cannot be mapped
-  // Where lines 1 to LoadReport.linesLoaded start, and how many of each
-  // line's characters the store would hold. Made for the most lines the
-  // file can hold but left unfilled: only the pages of the lines found are
-  // ever touched. Offsets of four bytes touch half the pages of eight, and
-  // each page first touched costs about 2 us on the development machine.
-  std::unique_ptr<uint32_t[]> lineStarts;
-  std::unique_ptr<uint8_t[]> lineColumns;
+  // Lines 1 to LoadReport.linesLoaded. Made for the most lines the file can
+  // hold but left unfilled: only the pages of the lines found are ever
+  // touched, and each page first touched costs about 2 us on the
+  // development machine, so a line takes four bytes.
+  std::unique_ptr<BatchLine[]> lines;
   int32_t lastUsed = 1;
 };
 BatchSourceRecord Source;
 
 constexpr size_t FirstReadBytes = 65536;
-static_assert(MostSourceBytes <= UINT32_MAX, "a line's start must fit its offset");
 
 constexpr std::string_view CutShortReason = "the file was cut short while it was read";
 // What a file cut short while it is mapped prints, made before it is mapped.
@@ -131,13 +143,12 @@ bool ReadFile(std::string& refusal) {
   const uint8_t* end = at + Source.size;
   // Every line but the last takes a byte at least.
   size_t mostLines = std::min<size_t>(Source.size + 1, LoadReport.lineLimit);
-  Source.lineStarts = std::make_unique_for_overwrite<uint32_t[]>(mostLines);
-  Source.lineColumns = std::make_unique_for_overwrite<uint8_t[]>(mostLines);
+  Source.lines = std::make_unique_for_overwrite<BatchLine[]>(mostLines);
   FileLine found;
   do {
-    Source.lineStarts[LoadReport.linesLoaded] = static_cast<uint32_t>(at - Source.text);
     found = FindFileLine(at, end, true);
-    Source.lineColumns[LoadReport.linesLoaded] = static_cast<uint8_t>(found.columns);
+    Source.lines[LoadReport.linesLoaded] =
+        BatchLine(static_cast<size_t>(at - Source.text), found.columns);
     ++LoadReport.linesLoaded;
     if (found.cut)
       NoteCutLine(LoadReport.linesLoaded);
@@ -180,8 +191,8 @@ int32_t BatchLastUsedLine() {
 std::string_view BatchLineText(int32_t number) {
   if (number < 1 || number > LoadReport.linesLoaded)
     return {};
-  const uint8_t* text = Source.text + Source.lineStarts[number - 1];
-  return {reinterpret_cast<const char*>(text), Source.lineColumns[number - 1]};
+  BatchLine line = Source.lines[number - 1];
+  return {reinterpret_cast<const char*>(Source.text + line.start()), line.columns()};
 }
 
 void ResetBatchSource() {
@@ -191,7 +202,6 @@ void ResetBatchSource() {
   Source.buffer.reset();
   Source.text = nullptr;
   Source.size = 0;
-  Source.lineStarts.reset();
-  Source.lineColumns.reset();
+  Source.lines.reset();
   Source.lastUsed = 1;
 }
