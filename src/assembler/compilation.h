@@ -67,8 +67,9 @@ struct VariableEntry {
 struct LabelOperandEntry {
   int32_t line = 0;
   uint16_t opcodeAddress = 0;
-  TokenText operand;      // "@" and the name
-  bool relative = false;  // one byte, the offset from the address after it
+  bool relative = false;   // one byte, the offset from the address after it
+  uint8_t nameLength = 0;  // as written: a name longer than it keeps is never found
+  SymbolName name;         // without its "@"
 };
 constexpr int LabelOperandSlots = RomSize;
 

@@ -271,6 +271,12 @@ bool HandleDirective() {
   return true;
 }
 
+// A reference whose "@" stands in column 78 keeps no character of its run,
+// not even the "@", so its name is empty.
+std::string_view ReferencedName(std::string_view operand) {
+  return operand.empty() ? operand : operand.substr(1);
+}
+
 // Called before the line's instruction is encoded: its opcode goes to the
 // location counter as it is now.
 void RecordLabelOperand(int32_t number) {
@@ -278,7 +284,9 @@ void RecordLabelOperand(int32_t number) {
   std::vector<LabelOperandEntry>& operands = Compiling->LabelOperands;
   if (operand == nullptr || operands.size() == LabelOperandSlots)
     return;
-  operands.push_back({number, Compiling->LocationCounter, operand->text, LineJumpsRelative()});
+  std::string_view name = ReferencedName(operand->text);
+  operands.push_back({number, Compiling->LocationCounter, LineJumpsRelative(),
+                      static_cast<uint8_t>(name.size()), name});
 }
 
 void WritePendingPrefix() {

@@ -46,14 +46,14 @@ void FillRelativeOffset(uint16_t opcodeAddress, uint16_t address, int32_t line) 
            false);
 }
 
-void FillLabelAddress(const LabelOperandEntry& operand, std::string_view name) {
+void FillLabelAddress(const LabelOperandEntry& operand) {
   uint16_t opcodeAddress = operand.opcodeAddress;
   // Stored names are cut, so an overlong one could never be found.
-  if (name.size() > SymbolNameWidth) {
+  if (operand.nameLength > SymbolNameWidth) {
     AddPass2Message(operand.line, ": Name longer than 21 characters.");
     return;
   }
-  uint16_t entry = LabelSlot(name);
+  uint16_t entry = LabelSlot(operand.name);
   if (entry == 0) {
     AddPass2Message(operand.line, ": Label name not found.");
     return;
@@ -69,12 +69,6 @@ void FillLabelAddress(const LabelOperandEntry& operand, std::string_view name) {
            false);
 }
 
-// A reference whose "@" stands in column 78 keeps no character of its run,
-// not even the "@", so its name is empty.
-std::string_view ReferencedName(std::string_view operand) {
-  return operand.empty() ? operand : operand.substr(1);
-}
-
 }  // namespace
 
 // Each label operand pass 1 recorded fills the placeholders behind its own
@@ -87,7 +81,7 @@ void ResolveLabels(WorkReport& report) {
   for (const LabelOperandEntry& entry : compilation.LabelOperands) {
     ReportProgressThrough(report, lineCounter, entry.line);
     lineCounter = entry.line;
-    FillLabelAddress(entry, ReferencedName(entry.operand));
+    FillLabelAddress(entry);
   }
   ReportProgressThrough(report, lineCounter, compilation.CompiledLineCount);
   report.End(compilation.CompiledLineCount);
