@@ -1,6 +1,7 @@
 #include "assembler/listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,8 +29,27 @@ constexpr size_t TextColumn = NumberWidth + 2 + 5 + 2 + BytesWidth + 2 + CyclesW
 constexpr size_t ChunkBytes = 256 * 1024;
 constexpr size_t LongestRow = TextColumn + LineWidth + 1;
 
+// The rows come in the lines' order, so a row's number is counted on in its
+// digits rather than made from its value: that took a third of the
+// listing's instructions.
+struct RowNumber {
+  std::array<char, NumberWidth> digits = {' ', ' ', ' ', ' ', '0'};
+
+  void Next() {
+    for (size_t i = NumberWidth; i-- > 0;) {
+      if (digits[i] != '9') {
+        digits[i] = digits[i] == ' ' ? '1' : static_cast<char>(digits[i] + 1);
+        return;
+      }
+      digits[i] = '0';
+    }
+  }
+};
+static_assert(LargestStoreLines < 100000, "a line's number must fit its field");
+
 struct ListingFile {
   AtomicOutput output;
+  RowNumber number;
   std::string error;
   bool failed = false;
   std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(ChunkBytes);
@@ -54,6 +74,15 @@ struct ListingFile {
   }
 };
 
+// The most blanks a row has in one run before its text.
+constexpr std::array<char, 32> BlankRun = [] {
+  std::array<char, 32> run{};
+  run.fill(' ');
+  return run;
+}();
+static_assert(TextColumn - NumberWidth <= BlankRun.size());
+static_assert(TextColumn + BlankRun.size() <= LongestRow);
+
 // A row put together where it stands in the file's next piece.
 struct Row {
   explicit Row(ListingFile& file) : file(file), chars(file.RowSpace()) {}
@@ -61,8 +90,10 @@ struct Row {
   char* chars;
   size_t size = 0;
 
+  // One store of a fixed size, which the row's room always holds, in place
+  // of a call for every field.
   void Blanks(size_t count) {
-    std::memset(chars + size, ' ', count);
+    std::memcpy(chars + size, BlankRun.data(), BlankRun.size());
     size += count;
   }
   void Text(std::string_view text) {
@@ -74,15 +105,12 @@ struct Row {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
       chars[size++] = Digits[(value >> shift) & 15];
   }
-  // The decimal number at the end of a field of width blanks, which is
-  // assumed wide enough.
+  // A figure of one or two digits at the end of a field of width blanks.
   void RightAligned(uint32_t value, size_t width) {
     Blanks(width);
-    size_t at = size;
-    do {
-      chars[--at] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    if (value >= 10)
+      chars[size - 2] = static_cast<char>('0' + value / 10);
+    chars[size - 1] = static_cast<char>('0' + value % 10);
   }
   // The address and up to four bytes, with the blanks up to the cycles.
   void AddressAndBytes(uint16_t address, std::span<const uint8_t> bytes) {
@@ -128,7 +156,8 @@ void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number)
   std::string_view text = WithoutTrailingBlanks(CompiledLines.text(number));
   LineSpan span = LineEmitted(compilation, number);
   Row row(out);
-  row.RightAligned(static_cast<uint32_t>(number), NumberWidth);
+  out.number.Next();
+  row.Text({out.number.digits.data(), NumberWidth});
   if (span.bytes == 0) {
     if (!text.empty()) {
       row.Blanks(TextColumn - NumberWidth);
