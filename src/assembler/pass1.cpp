@@ -305,7 +305,8 @@ void HandleLine(int32_t number) {
   // the next line's tokenizing clears what the table still holds.
   if (HoldsNoTokens(text))
     return;
-  SourceLine line = MakeLine(text);
+  SourceLine line;
+  FillLine(line, text);
   AnalyzeLine(line);
   TokenizeLine(line, compilation.Tokens);
   RecordLabelOperand(number);

@@ -74,9 +74,16 @@ uint8_t PageCache[EmsPageBytes];
 LinesInPlaceRecord LinesInPlace;
 
 SourceLine MakeLine(std::string_view text) {
-  SourceLine line = BlankLine;
-  std::copy_n(text.begin(), std::min<size_t>(text.size(), LineWidth), line.begin());
+  SourceLine line;
+  FillLine(line, text);
   return line;
+}
+
+// Filled and copied as bytes: a copy of the blank line may become a string
+// instruction, and copy_n from characters to bytes goes one at a time.
+void FillLine(SourceLine& line, std::string_view text) {
+  line.fill(' ');
+  std::memcpy(line.data(), text.data(), std::min<size_t>(text.size(), LineWidth));
 }
 
 namespace {

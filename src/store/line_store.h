@@ -66,6 +66,10 @@ int32_t LastNonBlankLine(int32_t last, TextOf textOf) {
 }
 // The first 78 characters of text, blank-padded when shorter.
 SourceLine MakeLine(std::string_view text);
+// MakeLine into a line of the caller's: where a line is made for every
+// line of a source, the copy of a returned line became a string
+// instruction.
+void FillLine(SourceLine& line, std::string_view text);
 
 void SelectPage(uint16_t page);
 // The editor's writes, this and WriteChar: each sets TextChanged when it
