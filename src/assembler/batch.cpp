@@ -141,6 +141,7 @@ int Assemble(const BatchOptions& options) {
     return BatchFailure;
   CompileFromBatchSource();
   BatchCompilation.ImageHoldsZeros = !BatchCompiledBefore;
+  BatchCompilation.MapsLines = options.listing;
   BatchCompiledBefore = true;
   PrintedReport printed;
   SilentReport silent;

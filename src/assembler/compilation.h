@@ -138,6 +138,11 @@ struct Compilation {
   int32_t CompiledLineCount = 0;
   OutputOutcome Output;
 
+  // Whether pass 1 keeps the line map below. The editor reads it (the
+  // debugger, the messages' lines, the figures of a line) and so does the
+  // listing; a batch compilation without one leaves it empty and saves its
+  // pages and its work, 4 % of the time of a long source.
+  bool MapsLines = true;
   // Entry n for line n, from 1 to CompiledLineCount: the address its bytes
   // began at, and whether they are one instruction. Its bytes are the run of
   // addresses that AddressLine gives to it from there, so the map keeps two

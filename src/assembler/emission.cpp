@@ -14,7 +14,7 @@ void EmitByte(uint16_t address, uint8_t value, uint8_t usage, bool advance) {
   } else {
     compilation.RomImage[address] = value;
     compilation.RomUsage[address] = usage;
-    if (compilation.EmittingLine != 0)
+    if (compilation.EmittingLine != 0 && compilation.MapsLines)
       compilation.AddressLine[address] = static_cast<uint16_t>(compilation.EmittingLine);
   }
   if (advance)

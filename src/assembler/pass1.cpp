@@ -402,6 +402,13 @@ bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
   return bytes != 0 && compilation.Tokens.Table[1].kind == CodeOpcode;
 }
 
+void MapLine(Compilation& compilation, int32_t number) {
+  auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
+  compilation.LineAddress[static_cast<size_t>(number)] = compilation.LineStart;
+  if (EmittedAnInstruction(compilation, bytes))
+    compilation.LineIsInstruction.set(static_cast<size_t>(number));
+}
+
 }  // namespace
 
 // Each line's address is where its bytes began, or for an origin where the
@@ -412,9 +419,11 @@ bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
 [[gnu::hot]] void RunPass1(WorkReport& report) {
   Compilation& compilation = *Compiling;
   report.Begin("Compiling...", compilation.CompiledLineCount);
-  auto entries = static_cast<size_t>(compilation.CompiledLineCount) + 1;
-  compilation.LineAddress.assign(entries, 0);
-  compilation.LineIsInstruction.reset();
+  compilation.LineAddress.clear();
+  if (compilation.MapsLines) {
+    compilation.LineAddress.resize(static_cast<size_t>(compilation.CompiledLineCount) + 1);
+    compilation.LineIsInstruction.reset();
+  }
   int32_t lastHandled = 0;
   for (int32_t number = 1; number <= compilation.CompiledLineCount; ++number) {
     if (compilation.MessageCount >= MessageSlots)
@@ -424,10 +433,8 @@ bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
     compilation.EmittingLine = number;
     compilation.LineStart = compilation.LocationCounter;
     HandleLine(number);
-    auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
-    compilation.LineAddress[static_cast<size_t>(number)] = compilation.LineStart;
-    if (EmittedAnInstruction(compilation, bytes))
-      compilation.LineIsInstruction.set(static_cast<size_t>(number));
+    if (compilation.MapsLines)
+      MapLine(compilation, number);
     lastHandled = number;
   }
   compilation.EmittingLine = 0;
