@@ -83,6 +83,15 @@ constexpr std::array<char, 32> BlankRun = [] {
 static_assert(TextColumn - NumberWidth <= BlankRun.size());
 static_assert(TextColumn + BlankRun.size() <= LongestRow);
 
+// The two digits of every byte, looked up rather than made digit by digit.
+constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (size_t value = 0; value < pairs.size(); ++value)
+    pairs[value] = {Digits[value >> 4], Digits[value & 15]};
+  return pairs;
+}();
+
 // A row put together where it stands in the file's next piece.
 struct Row {
   explicit Row(ListingFile& file) : file(file), chars(file.RowSpace()) {}
@@ -100,10 +109,9 @@ struct Row {
     std::memcpy(chars + size, text.data(), text.size());
     size += text.size();
   }
-  void Hex(uint32_t value, int digits) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-      chars[size++] = Digits[(value >> shift) & 15];
+  void HexByte(uint8_t value) {
+    std::memcpy(chars + size, HexPairs[value].data(), 2);
+    size += 2;
   }
   // A figure of one or two digits at the end of a field of width blanks.
   void RightAligned(uint32_t value, size_t width) {
@@ -114,13 +122,14 @@ struct Row {
   }
   // The address and up to four bytes, with the blanks up to the cycles.
   void AddressAndBytes(uint16_t address, std::span<const uint8_t> bytes) {
-    Hex(address, 4);
+    HexByte(static_cast<uint8_t>(address >> 8));
+    HexByte(static_cast<uint8_t>(address));
     Text("h  ");
     size_t start = size;
     for (size_t i = 0; i < bytes.size(); ++i) {
       if (i != 0)
         chars[size++] = ' ';
-      Hex(bytes[i], 2);
+      HexByte(bytes[i]);
     }
     Blanks(BytesWidth - (size - start));
   }
@@ -136,12 +145,15 @@ struct Row {
     chars[size++] = '/';
     RightAligned(cycles.notTaken, notTakenWidth);
   }
-  // The row ends without trailing blanks; the next one begins after it.
+  // The row ends without trailing blanks.
   void End() {
     while (size > 0 && chars[size - 1] == ' ')
       --size;
     chars[size++] = '\n';
     file.gathered += size;
+  }
+  // A row of the same line's further bytes begins after the one ended.
+  void Continue() {
     chars = file.RowSpace();
     size = 0;
   }
@@ -179,6 +191,7 @@ void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number)
   row.Text(text);
   row.End();
   for (size_t next = BytesPerRow; next < bytes.size(); next += BytesPerRow) {
+    row.Continue();
     row.Blanks(NumberWidth + 2);
     row.AddressAndBytes(static_cast<uint16_t>(span.address + next),
                         bytes.subspan(next, std::min<size_t>(BytesPerRow, bytes.size() - next)));
@@ -198,7 +211,8 @@ bool WriteListing(const Compilation& compilation, const std::string& path,
   std::string header = "; Listing of " + std::string(sourceName) +
                        (gamePak ? ", compiled as GamePak\n" : ", compiled as subroutine\n");
   file.Write(header.data(), header.size());
-  for (int32_t number = 1; number <= compilation.CompiledLineCount && !file.failed; ++number)
+  for (int32_t number = 1, last = compilation.CompiledLineCount; number <= last && !file.failed;
+       ++number)
     WriteLine(file, compilation, number);
   file.Flush();
   if (!file.failed && AtomicCommit(file.output, file.error, false))
