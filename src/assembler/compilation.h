@@ -74,8 +74,13 @@ struct LabelOperandEntry {
 constexpr int LabelOperandSlots = RomSize;
 
 // What one source line emitted: bytes went to the image from address on,
-// as many as the address map gives to the line. A line that emitted nothing
-// has the address the counter stood at after it (a label's, an origin's).
+// as the location counter counted them. A line that emitted nothing has the
+// address the counter stood at after it (a label's, an origin's).
+struct LineExtent {
+  uint16_t address = 0;
+  uint16_t bytes = 0;  // a line stops emitting at the end of the image
+};
+// The same, and whether the bytes are one instruction.
 struct LineSpan {
   uint16_t address = 0;
   uint16_t bytes = 0;        // a line stops emitting at the end of the image
@@ -143,13 +148,10 @@ struct Compilation {
   // listing; a batch compilation without one leaves it empty and saves its
   // pages and its work, 4 % of the time of a long source.
   bool MapsLines = true;
-  // Entry n for line n, from 1 to CompiledLineCount: the address its bytes
-  // began at, and whether they are one instruction. Its bytes are the run of
-  // addresses that AddressLine gives to it from there, so the map keeps two
-  // bytes and a bit a line (each page of memory first touched costs about
-  // 2 us on the development machine). Lines pass 1 did not reach emitted
-  // nothing.
-  std::vector<uint16_t> LineAddress;
+  // Entry n for line n, from 1 to CompiledLineCount: where its bytes began
+  // and how many the location counter counted, and whether they are one
+  // instruction. Lines pass 1 did not reach emitted nothing.
+  std::vector<LineExtent> LineExtents;
   std::bitset<LargestStoreLines + 1> LineIsInstruction;
   // The line whose byte was placed at each address, 0 for none.
   uint16_t AddressLine[RomSize];

@@ -61,19 +61,16 @@ void ClearCompilation(Compilation& compilation) {
   compilation.LineRecognised = false;
   ResetLinePrefix();
   compilation.Output = OutputOutcome{};
-  compilation.LineAddress.clear();
+  compilation.LineExtents.clear();
   compilation.LineIsInstruction.reset();
 }
 
 LineSpan LineEmitted(const Compilation& compilation, int32_t line) {
-  if (line < 1 || line >= static_cast<int32_t>(compilation.LineAddress.size()))
+  if (line < 1 || line >= static_cast<int32_t>(compilation.LineExtents.size()))
     return {};
   auto index = static_cast<size_t>(line);
-  uint16_t address = compilation.LineAddress[index];
-  uint32_t after = address;
-  while (after < RomSize && compilation.AddressLine[after] == line)
-    ++after;
-  return {address, static_cast<uint16_t>(after - address), compilation.LineIsInstruction[index]};
+  LineExtent extent = compilation.LineExtents[index];
+  return {extent.address, extent.bytes, compilation.LineIsInstruction[index]};
 }
 
 int32_t LineAtAddress(const Compilation& compilation, uint16_t address) {

@@ -404,7 +404,7 @@ bool EmittedAnInstruction(const Compilation& compilation, uint16_t bytes) {
 
 void MapLine(Compilation& compilation, int32_t number) {
   auto bytes = static_cast<uint16_t>(compilation.LocationCounter - compilation.LineStart);
-  compilation.LineAddress[static_cast<size_t>(number)] = compilation.LineStart;
+  compilation.LineExtents[static_cast<size_t>(number)] = {compilation.LineStart, bytes};
   if (EmittedAnInstruction(compilation, bytes))
     compilation.LineIsInstruction.set(static_cast<size_t>(number));
 }
@@ -419,9 +419,9 @@ void MapLine(Compilation& compilation, int32_t number) {
 [[gnu::hot]] void RunPass1(WorkReport& report) {
   Compilation& compilation = *Compiling;
   report.Begin("Compiling...", compilation.CompiledLineCount);
-  compilation.LineAddress.clear();
+  compilation.LineExtents.clear();
   if (compilation.MapsLines) {
-    compilation.LineAddress.resize(static_cast<size_t>(compilation.CompiledLineCount) + 1);
+    compilation.LineExtents.resize(static_cast<size_t>(compilation.CompiledLineCount) + 1);
     compilation.LineIsInstruction.reset();
   }
   int32_t lastHandled = 0;
