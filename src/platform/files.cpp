@@ -55,6 +55,28 @@ std::string FileNameOf(const std::string& path) {
   return path.substr(DirectoryPrefix(path).size());
 }
 
+// The directory's own full path where it can be found; the file's name as
+// given otherwise.
+std::string FullPath(const std::string& path) {
+  char* directory = realpath(DirectoryToOpen(path).c_str(), nullptr);
+  if (directory == nullptr)
+    return path;
+  std::string full = directory;
+  std::free(directory);
+  return (full == "/" ? full : full + "/") + FileNameOf(path);
+}
+
+// The recovery copy of a file whose links are followed already, as those
+// of a file being written are.
+std::string RecoveryCopyOf(const std::string& finalPath) {
+  std::string name = FullPath(finalPath);
+  for (char& c : name) {
+    if (c == '/')
+      c = '%';
+  }
+  return StateDirectory() + "/" + name;
+}
+
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -69,12 +91,23 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Where a chain of symbolic links ends, and what the last lstat found
+// there. Where that is no link, its attributes are the file's own, as stat
+// would give them, so the caller needs no stat of its own.
+struct LinkEnd {
+  std::string path;
+  bool found = false;  // an entry, a link where the chain stops at one
+  struct stat info {};
+};
+
 // The file a chain of symbolic links ends at, so that saving replaces the
-// target and keeps the link. A dangling link gives the path it points to.
-std::string FollowLinks(std::string path) {
-  for (int depth = 0; depth < MaxLinkDepth; ++depth) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+// target and keeps the link. A dangling link gives the path it points to;
+// a chain too long (a cycle) or unreadable ends at a link.
+LinkEnd FollowLinks(std::string path) {
+  LinkEnd end;
+  for (int depth = 0;; ++depth) {
+    end.found = lstat(path.c_str(), &end.info) == 0;
+    if (!end.found || !S_ISLNK(end.info.st_mode) || depth == MaxLinkDepth)
       break;
     char target[4096];
     ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
@@ -83,7 +116,12 @@ std::string FollowLinks(std::string path) {
     std::string linked(target, static_cast<size_t>(length));
     path = linked.front() == '/' ? linked : DirectoryPrefix(path) + linked;
   }
-  return path;
+  end.path = path;
+  return end;
+}
+
+bool IsLink(const LinkEnd& end) {
+  return end.found && S_ISLNK(end.info.st_mode);
 }
 
 mode_t NewFileMode() {
@@ -112,25 +150,41 @@ void CopyExtendedAttributes(const std::string& from, int fd) {
   }
 }
 
-// An existing file keeps its owner where allowed (only root may give a file
-// away), then its mode, then its extended attributes. The owner comes
-// first because a change of owner clears setuid and setgid; those stay
-// only where the new file has the owner they were meant for.
-void TakeOverAttributes(int fd, const std::string& finalPath) {
-  struct stat info;
-  if (stat(finalPath.c_str(), &info) != 0) {
+bool SameOwner(const struct stat& a, const struct stat& b) {
+  return a.st_uid == b.st_uid && a.st_gid == b.st_gid;
+}
+
+// Only root may give a file away. A file made by the old one's owner in
+// its group has that owner already and is not given again; otherwise the
+// owner it ends with is read back, as a file system may accept a change
+// of owner without making it.
+bool TakeOverOwner(int fd, const struct stat& old, struct stat& mine) {
+  if (fstat(fd, &mine) == 0 && SameOwner(mine, old))
+    return true;
+  [[maybe_unused]] int owned = fchown(fd, old.st_uid, old.st_gid);
+  return fstat(fd, &mine) == 0;
+}
+
+// An existing file keeps its owner where allowed, then its mode, then its
+// extended attributes. The owner comes first because a change of owner
+// clears setuid and setgid; those stay only where the new file has the
+// owner they were meant for. The mode the new file has already is not set
+// again.
+void TakeOverAttributes(int fd, const LinkEnd& old) {
+  if (!old.found) {
     fchmod(fd, NewFileMode());
     return;
   }
-  [[maybe_unused]] int owned = fchown(fd, info.st_uid, info.st_gid);
   struct stat mine;
-  mode_t mode = info.st_mode & 07777;
-  if (fstat(fd, &mine) != 0 || mine.st_uid != info.st_uid)
+  bool known = TakeOverOwner(fd, old.info, mine);
+  mode_t mode = old.info.st_mode & 07777;
+  if (!known || mine.st_uid != old.info.st_uid)
     mode &= ~S_ISUID;
-  if (fstat(fd, &mine) != 0 || mine.st_gid != info.st_gid)
+  if (!known || mine.st_gid != old.info.st_gid)
     mode &= ~S_ISGID;
-  fchmod(fd, mode);
-  CopyExtendedAttributes(finalPath, fd);
+  if (!known || (mine.st_mode & 07777) != mode)
+    fchmod(fd, mode);
+  CopyExtendedAttributes(old.path, fd);
 }
 
 // The new name is already in place when this runs; a file system that
@@ -143,11 +197,6 @@ void SyncDirectoryOf(const std::string& path) {
   FileClose(fd);
 }
 
-bool IsLink(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 bool IsRegular(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -155,12 +204,14 @@ bool IsRegular(const std::string& path) {
 
 // Renaming over a file we may not write would bypass its protection, and
 // renaming over a link that leads nowhere (a cycle) would replace the link.
-bool MayReplace(const std::string& path) {
-  if (IsLink(path)) {
+// Where the lstat found no entry there is nothing to protect: the file is
+// made.
+bool MayReplace(const LinkEnd& end) {
+  if (IsLink(end)) {
     errno = ELOOP;
     return false;
   }
-  return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
+  return !end.found || access(end.path.c_str(), W_OK) == 0;
 }
 
 // A temporary name beside the final one: hidden, and carrying the process
@@ -221,9 +272,11 @@ bool UnnamedFilesUnsupported(int error) {
 }
 
 // Naming the unnamed file goes through /proc; without it the file could
-// never get a name.
+// never get a name. /proc does not come or go while the program runs, so
+// it is looked for once.
 bool CanNameUnnamedFiles() {
-  return access("/proc/self/fd", X_OK) == 0;
+  static const bool canName = access("/proc/self/fd", X_OK) == 0;
+  return canName;
 }
 
 bool OpenNewFile(AtomicOutput& output) {
@@ -353,7 +406,7 @@ bool OpenFailure(AtomicOutput& output, std::string& error) {
 // file itself is touched.
 bool WriteRecoveryCopy(AtomicOutput& output, std::string& error) {
   std::string reason;
-  std::string path = RecoveryCopyPath(output.finalPath);
+  std::string path = RecoveryCopyOf(output.finalPath);
   auto copy = std::make_unique<AtomicOutput>();
   copy->isRecoveryCopy = true;
   if (!MakeStateDirectory(reason) || !AtomicOpen(*copy, path, reason) ||
@@ -375,7 +428,7 @@ bool FailWithoutFile(AtomicOutput& output, std::string& error) {
 // save left, holds nothing the file does not.
 void ForgetRecoveryCopy(AtomicOutput& output) {
   if (!output.isRecoveryCopy)
-    unlink(RecoveryCopyPath(output.finalPath).c_str());
+    unlink(RecoveryCopyOf(output.finalPath).c_str());
   output.recoveryPath.clear();
 }
 
@@ -498,28 +551,8 @@ bool MakeStateDirectory(std::string& error) {
   return true;
 }
 
-namespace {
-
-// The directory's own full path where it can be found; the file's name as
-// given otherwise.
-std::string FullPath(const std::string& path) {
-  char* directory = realpath(DirectoryToOpen(path).c_str(), nullptr);
-  if (directory == nullptr)
-    return path;
-  std::string full = directory;
-  std::free(directory);
-  return (full == "/" ? full : full + "/") + FileNameOf(path);
-}
-
-}  // namespace
-
 std::string RecoveryCopyPath(const std::string& path) {
-  std::string name = FullPath(FollowLinks(path));
-  for (char& c : name) {
-    if (c == '/')
-      c = '%';
-  }
-  return StateDirectory() + "/" + name;
+  return RecoveryCopyOf(FollowLinks(path).path);
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
@@ -620,24 +653,23 @@ void InjectFileFault(FileCall call, int failAt, int error, int failures) {
 
 bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& error) {
   AtomicAbandon(output);
-  output.finalPath = FollowLinks(path);
+  LinkEnd old = FollowLinks(path);
+  output.finalPath = old.path;
   output.inPlace = false;
   output.device = false;
   output.oldFileChanged = false;
   output.recoveryPath.clear();
-  if (!MayReplace(output.finalPath))
+  if (!MayReplace(old))
     return OpenFailure(output, error);
-  struct stat info;
-  bool exists = stat(output.finalPath.c_str(), &info) == 0;
-  if (exists && S_ISCHR(info.st_mode))
+  if (old.found && S_ISCHR(old.info.st_mode))
     return OpenDevice(output) || OpenFailure(output, error);
-  if (exists && !S_ISREG(info.st_mode))
+  if (old.found && !S_ISREG(old.info.st_mode))
     return FailBecause(output, error, NotRegularReason);
   RemoveStaleTemporaries(output.finalPath);
-  if (exists && info.st_nlink > 1 && !output.isRecoveryCopy)
+  if (old.found && old.info.st_nlink > 1 && !output.isRecoveryCopy)
     return OpenLinkedFile(output) || OpenFailure(output, error);
   if (OpenNewFile(output)) {
-    TakeOverAttributes(output.fd, output.finalPath);
+    TakeOverAttributes(output.fd, old);
     // Whatever an earlier copy had, a recovery copy is for its owner alone.
     if (output.isRecoveryCopy)
       fchmod(output.fd, 0600);

@@ -117,6 +117,30 @@ TEST_F(AtomicOutputTest, LinkCycleIsReportedAndKept) {
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 2);
 }
 
+// The system follows at most 40 links on a path; a chain that long is
+// followed to its file, one link more is refused as a cycle is.
+TEST_F(AtomicOutputTest, LinkChainIsFollowedAsFarAsTheSystemFollowsOne) {
+  for (int links : {40, 41}) {
+    SCOPED_TRACE(std::to_string(links) + " links");
+    std::string chain = "chain" + std::to_string(links) + "/";
+    fs::create_directory(PathOf(chain));
+    WriteFile(chain + "END.ASM", "old");
+    for (int i = 0; i < links; ++i) {
+      std::string target = i + 1 < links ? "L" + std::to_string(i + 1) : "END.ASM";
+      fs::create_symlink(target, PathOf(chain + "L" + std::to_string(i)));
+    }
+    std::string error;
+    bool saved = Save(PathOf(chain + "L0"), error);
+    EXPECT_EQ(saved, links == 40) << error;
+    EXPECT_EQ(ReadFile(chain + "END.ASM"), saved ? "new" : "old");
+    if (!saved) {
+      EXPECT_EQ(error, std::strerror(ELOOP));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(chain)), fs::directory_iterator()),
+              links + 1);
+  }
+}
+
 // A save killed half-way, before or after its data reached the disk,
 // leaves nothing behind: the new file has no name until the commit.
 TEST_F(AtomicOutputTest, SaveKilledHalfWayLeavesOnlyTheOldFile) {
@@ -348,6 +372,41 @@ TEST_F(AtomicOutputTest, OwnerModeAndExtendedAttributesAreKept) {
   if (aclTaken) {
     EXPECT_EQ(getxattr(PathOf("TOOL.ASM").c_str(), "system.posix_acl_access", value, sizeof value),
               static_cast<ssize_t>(sizeof acl));
+  }
+}
+
+// A new file made by the old one's owner in its group is not given to
+// them again: it keeps setuid and setgid all the same. In a setgid
+// directory the new file takes the directory's group, and the old file's
+// other group must still be given back.
+TEST_F(AtomicOutputTest, NewFileOfTheOldOwnerKeepsOwnerAndMode) {
+  struct Case {
+    const char* what;
+    bool setgidDirectory;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{"the owner's own group", false, 06750},
+                        Case{"a group other than the directory's", true, 02750}}) {
+    SCOPED_TRACE(c.what);
+    if (c.setgidDirectory && geteuid() != 0)
+      continue;
+    fs::remove_all(PathOf("dir"));
+    fs::create_directory(PathOf("dir"));
+    if (c.setgidDirectory) {
+      ASSERT_EQ(chown(PathOf("dir").c_str(), geteuid(), NobodyId), 0);
+      ASSERT_EQ(chmod(PathOf("dir").c_str(), 02777), 0);
+    }
+    WriteFile("dir/TOOL.ASM", "old");
+    ASSERT_EQ(chown(PathOf("dir/TOOL.ASM").c_str(), geteuid(), getegid()), 0);
+    ASSERT_EQ(chmod(PathOf("dir/TOOL.ASM").c_str(), c.mode), 0);
+    std::string error;
+    ASSERT_TRUE(Save(PathOf("dir/TOOL.ASM"), error)) << error;
+    struct stat info;
+    ASSERT_EQ(stat(PathOf("dir/TOOL.ASM").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid());
+    EXPECT_EQ(info.st_gid, getegid());
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(ReadFile("dir/TOOL.ASM"), "new");
   }
 }
 
