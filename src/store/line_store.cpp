@@ -83,7 +83,8 @@ SourceLine MakeLine(std::string_view text) {
 // instruction, and copy_n from characters to bytes goes one at a time.
 void FillLine(SourceLine& line, std::string_view text) {
   line.fill(' ');
-  std::memcpy(line.data(), text.data(), std::min<size_t>(text.size(), LineWidth));
+  if (!text.empty())
+    std::memcpy(line.data(), text.data(), std::min<size_t>(text.size(), LineWidth));
 }
 
 namespace {
