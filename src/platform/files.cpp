@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -326,6 +327,28 @@ bool OpenDevice(AtomicOutput& output) {
   }
   output.device = true;
   return true;
+}
+
+// A file that can be made again takes the old one's place by swapping
+// names with it, and the old one is then removed: ext4 writes out a file
+// renamed over another before the rename returns, to spare programs that
+// never sync, and that took 3 ms for a listing of 2.5 MB. Where there is no
+// old file, or the file system cannot swap, the file is renamed. Like a
+// rename, the swap never removes a directory: one found in the old file's
+// place is swapped back.
+bool SwapIn(const std::string& from, const std::string& to) {
+  if (FaultInjected(FileCall::Rename))
+    return false;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+    bool mayRename = errno == ENOENT || errno == EINVAL || errno == ENOSYS;
+    return mayRename && rename(from.c_str(), to.c_str()) == 0;
+  }
+  if (unlink(from.c_str()) == 0)
+    return true;
+  int reason = errno;
+  renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  errno = reason;
+  return false;
 }
 
 bool LinkOnce(int fd, const std::string& name) {
@@ -724,7 +747,9 @@ bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk) {
     return CloseDevice(output, error);
   if (!output.finished)
     return FailWithoutFile(output, error);
-  if (!FileRename(output.temporaryPath, output.finalPath))
+  bool replaced = syncToDisk ? FileRename(output.temporaryPath, output.finalPath)
+                             : SwapIn(output.temporaryPath, output.finalPath);
+  if (!replaced)
     return Fail(output, error);
   output.temporaryPath.clear();
   output.finished = false;

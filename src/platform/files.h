@@ -120,7 +120,8 @@ bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::str
 // Writes out the data and puts the new file in place, keeping the old one's
 // permissions. With syncToDisk the data and the directory are also forced
 // to disk, so the new file survives a crash; files that can be made again
-// may skip that.
+// may skip that, and then swap names with the old file, which is removed,
+// rather than be renamed over it.
 bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk = true);
 // The commit's two halves, for files that replace their old ones together:
 // each is finished (complete, on disk as asked, closed) before the first

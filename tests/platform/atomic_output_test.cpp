@@ -305,6 +305,30 @@ TEST_F(AtomicOutputTest, WhatIsNotARegularFileIsNeverReplaced) {
   }
 }
 
+// A directory made in the old file's place while the new one is written
+// stays where it is, whether the new file is renamed (synced) or swaps
+// names with the old one (not synced); the commit fails and leaves no
+// temporary file.
+TEST_F(AtomicOutputTest, DirectoryInTheOldFilesPlaceIsKept) {
+  for (bool syncToDisk : {true, false}) {
+    SCOPED_TRACE(syncToDisk ? "synced" : "not synced");
+    fs::remove_all(PathOf("OUT.LST"));
+    WriteFile("OUT.LST", "old");
+    AtomicOutput output;
+    std::string error;
+    ASSERT_TRUE(AtomicOpen(output, PathOf("OUT.LST"), error) &&
+                AtomicWrite(output, "new", 3, error))
+        << error;
+    fs::remove(PathOf("OUT.LST"));
+    fs::create_directory(PathOf("OUT.LST"));
+    WriteFile("OUT.LST/INSIDE", "kept");
+    EXPECT_FALSE(AtomicCommit(output, error, syncToDisk));
+    EXPECT_EQ(error, std::strerror(EISDIR));
+    EXPECT_EQ(ReadFile("OUT.LST/INSIDE"), "kept");
+    EXPECT_EQ(EntryCount(), 1u);
+  }
+}
+
 // Written to directly, a device is opened, written and closed: each of
 // those failing is reported, and the device stays.
 TEST_F(AtomicOutputTest, DeviceWriteFailureAtAnyCallIsReported) {
