@@ -13,6 +13,7 @@
 #include "assembler/batch_source.h"
 #include "assembler/compiled_lines.h"
 #include "assembler/emission.h"
+#include "assembler/listing.h"
 #include "platform/headless_backend.h"
 #include "platform/platform.h"
 #include "state/session.h"
@@ -118,6 +119,36 @@ void BM_CompileBatchSource(benchmark::State& state) {
     state.SkipWithError(Compiled.MessageList[1].c_str());
 }
 
+// The listing of the batch source's compilation: to /dev/null, its rows
+// alone; to a file beside the source, with the file system's work of making
+// the new file's pages and dropping the old one's.
+void WriteListingOfBatchSource(benchmark::State& state, const std::string& path) {
+  LoadedSource source(state);
+  if (!source.generated)
+    return;
+  ReadBatchSource();
+  CompileFromBatchSource();
+  Compiled.MapsLines = true;
+  CompileSource(Compiled, true, Silent);
+  std::string listing = path.empty() ? (source.directory / "BENCH.LST").string() : path;
+  std::string error;
+  for (auto _ : state) {
+    if (!WriteListing(Compiled, listing, "BENCH.ASM", true, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  Compiled.MapsLines = false;
+  CompileFromStore();
+}
+
+void BM_WriteListingRows(benchmark::State& state) {
+  WriteListingOfBatchSource(state, "/dev/null");
+}
+void BM_WriteListingFile(benchmark::State& state) {
+  WriteListingOfBatchSource(state, "");
+}
+
 // Pass 1 and pass 2 alone, each from the state CompileSource gives it.
 void StartCompilation() {
   ClearCompilation(Compiled);
@@ -166,3 +197,5 @@ BENCHMARK(BM_ReadBatchSource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileBatchSource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pass1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteListingRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteListingFile)->Unit(benchmark::kMillisecond);
