@@ -138,7 +138,6 @@ void WriteListingOfBatchSource(benchmark::State& state, const std::string& path)
       break;
     }
   }
-  Compiled.MapsLines = false;
   CompileFromStore();
 }
 
