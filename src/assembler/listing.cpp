@@ -204,6 +204,7 @@ void WriteLine(ListingFile& out, const Compilation& compilation, int32_t number)
 bool WriteListing(const Compilation& compilation, const std::string& path,
                   std::string_view sourceName, bool gamePak, std::string& error) {
   ListingFile file;
+  file.output.keepsSpare = true;
   if (!AtomicOpen(file.output, path, file.error)) {
     error = file.error;
     return false;

@@ -203,6 +203,10 @@ bool IsRegular(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool IsSingleRegularFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 // Renaming over a file we may not write would bypass its protection, and
 // renaming over a link that leads nowhere (a cycle) would replace the link.
 // Where the lstat found no entry there is nothing to protect: the file is
@@ -221,6 +225,12 @@ bool MayReplace(const LinkEnd& end) {
 std::string TemporaryPrefix(const std::string& finalPath) {
   return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + "." + std::to_string(getpid()) +
          "-";
+}
+
+// The fixed hidden name of the file's spare: no temporary name, since it
+// carries no process id.
+std::string SpareName(const std::string& finalPath) {
+  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + ".spare";
 }
 
 // A hidden name beside the final one that no other save picks at once.
@@ -293,6 +303,35 @@ bool OpenNewFile(AtomicOutput& output) {
   return OpenNamedTemporary(output);
 }
 
+// The spare is renamed to a temporary name of this process before it is
+// opened, so no other writer can take it too. Anything else found under
+// the spare's name is put back as it was. Taking it is no file operation
+// of its own: a spare that cannot be taken is simply not used.
+bool TakeSpare(AtomicOutput& output) {
+  std::string spare = SpareName(output.finalPath);
+  std::string taken = TemporaryName(output.finalPath, 0);
+  if (renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, taken.c_str(), RENAME_NOREPLACE) != 0)
+    return false;
+  int fd = open(taken.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && fstat(fd, &info) == 0 && IsSingleRegularFile(info)) {
+    output.fd = fd;
+    output.temporaryPath = taken;
+    output.reusesSpare = true;
+    return true;
+  }
+  if (fd >= 0)
+    close(fd);
+  renameat2(AT_FDCWD, taken.c_str(), AT_FDCWD, spare.c_str(), RENAME_NOREPLACE);
+  return false;
+}
+
+// Written into from its start, the spare ends where the new data end.
+bool CutSpareToWritten(AtomicOutput& output) {
+  off_t written = lseek(output.fd, 0, SEEK_CUR);
+  return written >= 0 && FileTruncate(output.fd, written);
+}
+
 // A directory the user may not write to holds no new file, but a file in
 // it may still be writable.
 bool OpenInPlace(AtomicOutput& output) {
@@ -329,20 +368,31 @@ bool OpenDevice(AtomicOutput& output) {
   return true;
 }
 
+// The old file becomes the spare unless something already holds that name;
+// a file with other names never does, since it would later be written in
+// place under them.
+bool KeepAsSpare(const std::string& old, const std::string& spare) {
+  struct stat info;
+  return lstat(old.c_str(), &info) == 0 && IsSingleRegularFile(info) &&
+         renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, spare.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 // A file that can be made again takes the old one's place by swapping
-// names with it, and the old one is then removed: ext4 writes out a file
-// renamed over another before the rename returns, to spare programs that
-// never sync, and that took 3 ms for a listing of 2.5 MB. Where there is no
-// old file, or the file system cannot swap, the file is renamed. Like a
-// rename, the swap never removes a directory: one found in the old file's
-// place is swapped back.
-bool SwapIn(const std::string& from, const std::string& to) {
+// names with it, and the old one is then removed, or kept under spare when
+// that is given: ext4 writes out a file renamed over another before the
+// rename returns, to spare programs that never sync, and that took 3 ms for
+// a listing of 2.5 MB. Where there is no old file, or the file system
+// cannot swap, the file is renamed. Like a rename, the swap never removes a
+// directory: one found in the old file's place is swapped back.
+bool SwapIn(const std::string& from, const std::string& to, const std::string& spare) {
   if (FaultInjected(FileCall::Rename))
     return false;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
     bool mayRename = errno == ENOENT || errno == EINVAL || errno == ENOSYS;
     return mayRename && rename(from.c_str(), to.c_str()) == 0;
   }
+  if (!spare.empty() && KeepAsSpare(from, spare))
+    return true;
   if (unlink(from.c_str()) == 0)
     return true;
   int reason = errno;
@@ -680,6 +730,7 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   output.finalPath = old.path;
   output.inPlace = false;
   output.device = false;
+  output.reusesSpare = false;
   output.oldFileChanged = false;
   output.recoveryPath.clear();
   if (!MayReplace(old))
@@ -691,7 +742,7 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   RemoveStaleTemporaries(output.finalPath);
   if (old.found && old.info.st_nlink > 1 && !output.isRecoveryCopy)
     return OpenLinkedFile(output) || OpenFailure(output, error);
-  if (OpenNewFile(output)) {
+  if ((output.keepsSpare && TakeSpare(output)) || OpenNewFile(output)) {
     TakeOverAttributes(output.fd, old);
     // Whatever an earlier copy had, a recovery copy is for its owner alone.
     if (output.isRecoveryCopy)
@@ -728,6 +779,8 @@ bool AtomicFinish(AtomicOutput& output, std::string& error, bool syncToDisk) {
     return Fail(output, error);
   if (output.inPlace || output.device)
     return true;
+  if (output.reusesSpare && !CutSpareToWritten(output))
+    return Fail(output, error);
   if (syncToDisk && !FileSync(output.fd))
     return Fail(output, error);
   if (output.unnamed && !LinkBeside(output))
@@ -748,11 +801,13 @@ bool AtomicReplace(AtomicOutput& output, std::string& error, bool syncToDisk) {
   if (!output.finished)
     return FailWithoutFile(output, error);
   bool replaced = syncToDisk ? FileRename(output.temporaryPath, output.finalPath)
-                             : SwapIn(output.temporaryPath, output.finalPath);
+                             : SwapIn(output.temporaryPath, output.finalPath,
+                                      output.keepsSpare ? SpareName(output.finalPath) : "");
   if (!replaced)
     return Fail(output, error);
   output.temporaryPath.clear();
   output.finished = false;
+  output.reusesSpare = false;
   if (syncToDisk)
     SyncDirectoryOf(output.finalPath);
   ForgetRecoveryCopy(output);
@@ -771,6 +826,7 @@ void AtomicAbandon(AtomicOutput& output) {
   output.unnamed = false;
   output.finished = false;
   output.device = false;
+  output.reusesSpare = false;
   output.buffered = 0;
   output.held.clear();
   output.held.shrink_to_fit();

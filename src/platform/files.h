@@ -95,6 +95,16 @@ void InjectFileFault(FileCall call, int failAt, int error, int failures = 1);
 // (/dev/null) is written to directly; any other file that is not regular
 // is refused, and nothing is ever renamed over one. The new file takes the
 // old one's owner, mode and extended attributes (ACLs among them).
+//
+// A large output that is made again and again (the listing) may keep a
+// spare: committed without a sync, the old file it replaces is kept beside
+// it as ".NAME.spare", and the next write takes that file over and writes
+// into its room, instead of making a new file and freeing the old one's,
+// which on tmpfs and ext4 cost about as much as the listing's rows. The
+// spare is taken by renaming it to a temporary name of the writer's own,
+// so two writers never share it and a kill leaves it to be removed as a
+// stale temporary; anything at the spare's name but a regular file with one
+// name is left alone.
 constexpr size_t OutputBufferBytes = 16384;
 struct AtomicOutput {
   int fd = -1;
@@ -104,6 +114,8 @@ struct AtomicOutput {
   bool inPlace = false;         // writing over the old file itself
   bool device = false;          // a character device, written to directly
   bool isRecoveryCopy = false;  // never written in place itself
+  bool keepsSpare = false;      // set before the open, like isRecoveryCopy
+  bool reusesSpare = false;     // writing into the spare it took
   std::string recoveryPath;     // the recovery copy kept after a failed write in place
   bool finished = false;        // complete under its hidden name, not yet renamed
   bool oldFileChanged = false;
@@ -120,8 +132,8 @@ bool AtomicWrite(AtomicOutput& output, const void* bytes, size_t count, std::str
 // Writes out the data and puts the new file in place, keeping the old one's
 // permissions. With syncToDisk the data and the directory are also forced
 // to disk, so the new file survives a crash; files that can be made again
-// may skip that, and then swap names with the old file, which is removed,
-// rather than be renamed over it.
+// may skip that, and then swap names with the old file, which is removed
+// or kept as the spare, rather than be renamed over it.
 bool AtomicCommit(AtomicOutput& output, std::string& error, bool syncToDisk = true);
 // The commit's two halves, for files that replace their old ones together:
 // each is finished (complete, on disk as asked, closed) before the first

@@ -446,6 +446,17 @@ TEST_F(BatchAssembler, ListingOnlyWithoutMessages) {
             "    3  0008h  C8            20/8    retz\n"
             "    4" +
                 std::string(29, ' ') + "L:\n");
+  // The listing replaced is kept as the spare, and the next listing is
+  // written into it and cut to its length.
+  EXPECT_EQ(ReadText(directory_ / ".L.LST.spare"), "old");
+  WriteSource("L.ASM", "  nop\n");
+  run = Assemble("--bin -l L");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(directory_ / "L.LST"),
+            "; Listing of L.ASM, compiled as subroutine\n"
+            "    1  0000h  00               4    nop\n");
+  EXPECT_EQ(ReadText(directory_ / ".L.LST.spare").substr(0, 45),
+            "; Listing of L.ASM, compiled as subroutine\n  ");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -432,6 +433,127 @@ TEST_F(AtomicOutputTest, NewFileOfTheOldOwnerKeepsOwnerAndMode) {
     EXPECT_EQ(info.st_mode & 07777, c.mode);
     EXPECT_EQ(ReadFile("dir/TOOL.ASM"), "new");
   }
+}
+
+// The listing's way of writing: keeping a spare, committed without a sync.
+bool SaveKeepingSpare(const std::string& path, const std::string& bytes, std::string& error) {
+  AtomicOutput output;
+  output.keepsSpare = true;
+  return AtomicOpen(output, path, error) &&
+         AtomicWrite(output, bytes.data(), bytes.size(), error) &&
+         AtomicCommit(output, error, false);
+}
+
+// The replaced file becomes the spare and the next write goes into it, cut
+// to the new length and given the listing's mode: two files take turns.
+// With the listing gone, the spare still serves.
+TEST_F(AtomicOutputTest, ReplacedFileIsKeptAsTheSpareAndWrittenIntoNext) {
+  WriteFile("OUT.LST", "the first listing, the longest");
+  ino_t first = InodeOf("OUT.LST");
+  std::string error;
+  ASSERT_TRUE(SaveKeepingSpare(PathOf("OUT.LST"), "second", error)) << error;
+  ino_t second = InodeOf("OUT.LST");
+  EXPECT_EQ(ReadFile("OUT.LST"), "second");
+  EXPECT_EQ(ReadFile(".OUT.LST.spare"), "the first listing, the longest");
+  EXPECT_EQ(InodeOf(".OUT.LST.spare"), first);
+
+  fs::permissions(PathOf("OUT.LST"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  ASSERT_TRUE(SaveKeepingSpare(PathOf("OUT.LST"), "third", error)) << error;
+  EXPECT_EQ(ReadFile("OUT.LST"), "third");
+  EXPECT_EQ(InodeOf("OUT.LST"), first);
+  EXPECT_EQ(fs::status(PathOf("OUT.LST")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_EQ(ReadFile(".OUT.LST.spare"), "second");
+  EXPECT_EQ(InodeOf(".OUT.LST.spare"), second);
+  EXPECT_EQ(EntryCount(), 2u);
+
+  fs::remove(PathOf("OUT.LST"));
+  ASSERT_TRUE(SaveKeepingSpare(PathOf("OUT.LST"), "fourth", error)) << error;
+  EXPECT_EQ(ReadFile("OUT.LST"), "fourth");
+  EXPECT_EQ(InodeOf("OUT.LST"), second);
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+// Only a regular file with one name is taken as the spare: anything else
+// under the spare's name stays as it was, and the replaced file is removed.
+TEST_F(AtomicOutputTest, WhatIsNoSpareIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> check;
+  };
+  const std::string spare = ".ODD.LST.spare";
+  const Case cases[] = {
+      {"directory",
+       [&] {
+         fs::create_directory(PathOf(spare));
+         WriteFile(spare + "/INSIDE", "kept");
+       },
+       [&] { EXPECT_EQ(ReadFile(spare + "/INSIDE"), "kept"); }},
+      {"symbolic link",
+       [&] {
+         WriteFile("TARGET", "target");
+         fs::create_symlink("TARGET", PathOf(spare));
+       },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(PathOf(spare)));
+         EXPECT_EQ(ReadFile("TARGET"), "target");
+       }},
+      {"file with another name",
+       [&] {
+         WriteFile("OTHER", "other");
+         fs::create_hard_link(PathOf("OTHER"), PathOf(spare));
+       },
+       [&] { EXPECT_EQ(ReadFile("OTHER"), "other"); }},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(PathOf(spare).c_str(), 0600), 0); },
+       [&] { EXPECT_TRUE(fs::is_fifo(PathOf(spare))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(directory))
+      fs::remove_all(entry.path());
+    WriteFile("ODD.LST", "old");
+    c.make();
+    size_t entries = EntryCount();
+    std::string error;
+    ASSERT_TRUE(SaveKeepingSpare(PathOf("ODD.LST"), "new", error)) << error;
+    EXPECT_EQ(ReadFile("ODD.LST"), "new");
+    c.check();
+    EXPECT_EQ(EntryCount(), entries);
+  }
+}
+
+// A failure while the spare is written into, cut or swapped in leaves the
+// old file as it was and no temporary file; the spare goes with it.
+TEST_F(AtomicOutputTest, FailureWritingIntoTheSpareKeepsTheOldFile) {
+  bool saved = false;
+  std::string error;
+  ForEveryInjectedFault(
+      AllFileCalls,
+      [&] {
+        for (const auto& entry : fs::directory_iterator(directory))
+          fs::remove_all(entry.path());
+        WriteFile("OUT.LST", "old");
+        WriteFile(".OUT.LST.spare", "an older and longer listing");
+      },
+      [&] { saved = SaveKeepingSpare(PathOf("OUT.LST"), "new", error); },
+      [&](const InjectedFault& fault, bool used) {
+        EXPECT_EQ(saved, !used);
+        if (used) {
+          EXPECT_EQ(error, std::strerror(fault.error));
+          EXPECT_EQ(ReadFile("OUT.LST"), "old");
+          EXPECT_EQ(EntryCount(), 1u);
+        } else {
+          EXPECT_EQ(ReadFile("OUT.LST"), "new");
+          EXPECT_EQ(ReadFile(".OUT.LST.spare"), "old");
+          EXPECT_EQ(EntryCount(), 2u);
+        }
+      });
+  ResetFileFaults();
+  WriteFile(".OUT.LST.spare", "an older and longer listing");
+  ASSERT_TRUE(SaveKeepingSpare(PathOf("OUT.LST"), "newer", error)) << error;
+  EXPECT_EQ(LoggedFileCalls(), "write write close rename");
 }
 
 // A save killed after it named its temporary file leaves that name behind;
