@@ -449,14 +449,17 @@ TEST_F(BatchAssembler, ListingOnlyWithoutMessages) {
   // The listing replaced is kept as the spare, and the next listing is
   // written into it and cut to its length.
   EXPECT_EQ(ReadText(directory_ / ".L.LST.spare"), "old");
+  const std::string longer = ReadText(directory_ / "L.LST");
+  const std::string shorter =
+      "; Listing of L.ASM, compiled as subroutine\n"
+      "    1  0000h  00               4    nop\n";
   WriteSource("L.ASM", "  nop\n");
-  run = Assemble("--bin -l L");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadText(directory_ / "L.LST"),
-            "; Listing of L.ASM, compiled as subroutine\n"
-            "    1  0000h  00               4    nop\n");
-  EXPECT_EQ(ReadText(directory_ / ".L.LST.spare").substr(0, 45),
-            "; Listing of L.ASM, compiled as subroutine\n  ");
+  for (const std::string& replaced : {longer, shorter}) {
+    run = Assemble("--bin -l L");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadText(directory_ / "L.LST"), shorter);
+    EXPECT_EQ(ReadText(directory_ / ".L.LST.spare"), replaced);
+  }
 }
 
 }  // namespace
