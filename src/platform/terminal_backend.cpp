@@ -51,6 +51,7 @@ struct TerminalStateRecord {
   int shownCursorStyle = NoCursorStyle;
   bool noticeShown = false;
   bool readableWithoutKey = false;  // the last wait ended without a key, input readable
+  bool inputIsTerminal = false;     // keys come from a terminal, not a file or a pipe
   SizeNoticeKeysRecord noticeKeys;
   // The character set last handed over: a terminal cannot show it, but keeps it.
   bool customCharacterSet = false;
@@ -447,6 +448,7 @@ void CreateCursesScreen() {
   if (newterm(nullptr, stdout, stdin) == nullptr)
     RefuseTerminal("");
   Terminal.created = true;
+  Terminal.inputIsTerminal = isatty(STDIN_FILENO) != 0;
   KeepTypedInput(typed);
   raw();
   noecho();
@@ -754,14 +756,18 @@ KeyEvent CompleteEscape(const KeyEvent& escape) {
   return AltForm(following);
 }
 
-// After a wait that gave no key: a hang-up or an error, or input that is
-// readable twice in a row without giving a key (its end), means that no
-// key can come any more. Once is not enough: a key may have come just
-// after the wait.
+// After a wait that gave no key: a hang-up or an error means that no key
+// can come any more, and so does input other than a terminal (a file, a
+// pipe, /dev/null) that is readable twice in a row without giving a key:
+// its end. Once is not enough: a key may have come just after the wait. A
+// terminal that goes away hangs up; while it is there, bytes it sent that
+// have not made a key yet are no end.
 bool InputEnded() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
     return true;
+  if (Terminal.inputIsTerminal)
+    return false;
   bool readable = (input.revents & POLLIN) != 0;
   bool ended = readable && Terminal.readableWithoutKey;
   Terminal.readableWithoutKey = readable;
