@@ -219,18 +219,23 @@ bool MayReplace(const LinkEnd& end) {
   return !end.found || access(end.path.c_str(), W_OK) == 0;
 }
 
+// The start of every name the program gives beside the final one: hidden
+// and made from the file's own name, ".NAME.ASM.".
+std::string HiddenNameBeside(const std::string& finalPath) {
+  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + ".";
+}
+
 // A temporary name beside the final one: hidden, and carrying the process
 // id of its writer, so that one left by a killed process can be told from
 // one being written: ".NAME.ASM.1234-".
 std::string TemporaryPrefix(const std::string& finalPath) {
-  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + "." + std::to_string(getpid()) +
-         "-";
+  return HiddenNameBeside(finalPath) + std::to_string(getpid()) + "-";
 }
 
 // The fixed hidden name of the file's spare: no temporary name, since it
 // carries no process id.
 std::string SpareName(const std::string& finalPath) {
-  return DirectoryPrefix(finalPath) + "." + FileNameOf(finalPath) + ".spare";
+  return HiddenNameBeside(finalPath) + "spare";
 }
 
 // A hidden name beside the final one that no other save picks at once.
@@ -730,7 +735,6 @@ bool AtomicOpen(AtomicOutput& output, const std::string& path, std::string& erro
   output.finalPath = old.path;
   output.inPlace = false;
   output.device = false;
-  output.reusesSpare = false;
   output.oldFileChanged = false;
   output.recoveryPath.clear();
   if (!MayReplace(old))
